@@ -1,0 +1,164 @@
+#include "apps/trainsim/options.hpp"
+
+#include <charconv>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+namespace trainsim {
+namespace {
+
+struct Flag {
+  const char* name;
+  const char* value;  // nullptr: takes no value
+  const char* help;
+  std::function<std::optional<std::string>(Options&, const std::string&)> apply;
+};
+
+template <typename T>
+bool parseNumber(const std::string& text, T& out) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  auto [ptr, ec] = std::from_chars(first, last, out);
+  return ec == std::errc() && ptr == last;
+}
+
+std::optional<std::string> positiveInt(const std::string& flag, const std::string& v, int& out, int max) {
+  int n = 0;
+  if (!parseNumber(v, n) || n <= 0 || n > max)
+    return flag + " needs a whole number from 1 to " + std::to_string(max) + ", not \"" + v + "\"";
+  out = n;
+  return std::nullopt;
+}
+
+const std::vector<Flag>& flags() {
+  static const std::vector<Flag> all = {
+      {"--headless", nullptr, "run without a window or sound device, frames at a fixed clock",
+       [](Options& o, const std::string&) { o.headless = true; return std::optional<std::string>(); }},
+      {"--data-dir", "DIR", "where the store and the media cache live (default: the user's data folder)",
+       [](Options& o, const std::string& v) {
+         o.dataDir = v;
+         return std::optional<std::string>();
+       }},
+      {"--size", "WxH", "screen size in pixels (default 1280x800)",
+       [](Options& o, const std::string& v) -> std::optional<std::string> {
+         auto x = v.find('x');
+         int w = 0, h = 0;
+         if (x == std::string::npos || !parseNumber(v.substr(0, x), w) || !parseNumber(v.substr(x + 1), h) ||
+             w < 16 || h < 16 || w > 16384 || h > 16384)
+           return "--size needs WIDTHxHEIGHT between 16 and 16384, not \"" + v + "\"";
+         o.width = w;
+         o.height = h;
+         return std::nullopt;
+       }},
+      {"--fps", "N", "frames per second of the headless clock (default 60)",
+       [](Options& o, const std::string& v) { return positiveInt("--fps", v, o.fps, 1000); }},
+      {"--seed", "N", "seed of the game's random numbers (default 1)",
+       [](Options& o, const std::string& v) -> std::optional<std::string> {
+         if (!parseNumber(v, o.seed)) return "--seed needs a whole number, not \"" + v + "\"";
+         return std::nullopt;
+       }},
+      {"--script", "FILE", "scripted input, one event per line (see README)",
+       [](Options& o, const std::string& v) {
+         o.script = v;
+         return std::optional<std::string>();
+       }},
+      {"--start-scene", "NAME", "scene to start in (default: the first of the catalogue)",
+       [](Options& o, const std::string& v) {
+         o.startScene = v;
+         return std::optional<std::string>();
+       }},
+      {"--until-scene", "NAME", "stop once this scene has loaded",
+       [](Options& o, const std::string& v) {
+         o.untilScene = v;
+         return std::optional<std::string>();
+       }},
+      {"--max-seconds", "T", "stop after T seconds of run time",
+       [](Options& o, const std::string& v) -> std::optional<std::string> {
+         double t = 0;
+         char* end = nullptr;
+         t = std::strtod(v.c_str(), &end);
+         if (v.empty() || *end != '\0' || !(t > 0.0) || t > 1e7)
+           return "--max-seconds needs a positive number of seconds, not \"" + v + "\"";
+         o.maxSeconds = t;
+         return std::nullopt;
+       }},
+      {"--dump-store", nullptr, "print every stored key, type and value as JSON at exit",
+       [](Options& o, const std::string&) { o.dumpStore = true; return std::optional<std::string>(); }},
+      {"--log", "FILE", "write log lines to FILE instead of stderr",
+       [](Options& o, const std::string& v) {
+         o.logFile = v;
+         return std::optional<std::string>();
+       }},
+      {"--trace", "FILE", "write one JSON line per second of run time (scene, time scale, traced values)",
+       [](Options& o, const std::string& v) {
+         o.traceFile = v;
+         return std::optional<std::string>();
+       }},
+      {"--help", nullptr, "show this list",
+       [](Options& o, const std::string&) { o.help = true; return std::optional<std::string>(); }},
+  };
+  return all;
+}
+
+// Flags whose subjects are not in this build yet; named so that the message is clear.
+const std::vector<std::string>& notYetAvailable() {
+  static const std::vector<std::string> names = {"--level", "--train", "--autopilot", "--screenshot", "--at",
+                                                 "--config-base", "--dump-config", "--network"};
+  return names;
+}
+
+}  // namespace
+
+std::variant<Options, OptionsError> parseOptions(const std::vector<std::string>& args) {
+  Options o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::string value;
+    bool inlineValue = false;
+    if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      inlineValue = true;
+    }
+    const Flag* flag = nullptr;
+    for (const Flag& f : flags())
+      if (arg == f.name) flag = &f;
+    if (!flag) {
+      for (const auto& later : notYetAvailable())
+        if (arg == later) return OptionsError{arg + " is not available in this build yet"};
+      return OptionsError{"unknown flag \"" + arg + "\" (see --help)"};
+    }
+    if (flag->value) {
+      if (!inlineValue) {
+        if (i + 1 >= args.size()) return OptionsError{arg + " needs a value: " + flag->value};
+        value = args[++i];
+      }
+    } else if (inlineValue) {
+      return OptionsError{arg + " takes no value"};
+    }
+    if (auto err = flag->apply(o, value)) return OptionsError{*err};
+  }
+  return o;
+}
+
+std::string helpText() {
+  std::string out = "usage: trainsim [flags]\n\n";
+  for (const Flag& f : flags()) {
+    std::string left = std::string("  ") + f.name + (f.value ? std::string(" ") + f.value : "");
+    left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
+    out += left + f.help + "\n";
+  }
+  out += "\nNot in this build yet:";
+  for (const auto& n : notYetAvailable()) out += " " + n;
+  out += "\n";
+  return out;
+}
+
+std::string defaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/trainsim";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/trainsim";
+  return ".trainsim-data";
+}
+
+}  // namespace trainsim

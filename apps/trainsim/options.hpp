@@ -1,0 +1,40 @@
+#pragma once
+// Command-line options of the runner.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace trainsim {
+
+struct Options {
+  bool headless = false;
+  std::string dataDir;  // empty: the user's data folder
+  int width = 1280;
+  int height = 800;
+  int fps = 60;
+  std::uint64_t seed = 1;
+  std::string script;
+  std::string startScene;  // empty: build position 0
+  std::string untilScene;
+  std::optional<double> maxSeconds;
+  bool dumpStore = false;
+  std::string logFile;
+  std::string traceFile;
+  bool help = false;
+};
+
+struct OptionsError {
+  std::string message;
+};
+
+// Never throws; a bad flag or value comes back as an error naming it.
+std::variant<Options, OptionsError> parseOptions(const std::vector<std::string>& args);
+
+std::string helpText();
+
+// The folder for the store and the media cache when --data-dir is not given.
+std::string defaultDataDir();
+
+}  // namespace trainsim

@@ -1,0 +1,108 @@
+#include "apps/trainsim/runner.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "apps/trainsim/input_setup.hpp"
+#include "apps/trainsim/trace_writer.hpp"
+#include "content/scenes.hpp"
+#include "engine/core/core.hpp"
+#include "engine/gui/gui.hpp"
+#include "engine/store/store_module.hpp"
+
+namespace trainsim {
+namespace {
+
+std::atomic<bool> g_interrupted{false};
+
+void onSignal(int) { g_interrupted = true; }
+
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+}  // namespace
+
+int run(const Options& options) {
+  if (!options.logFile.empty() && !engine::log::toFile(options.logFile)) {
+    std::fprintf(stderr, "trainsim: cannot write the log file %s\n", options.logFile.c_str());
+    return 2;
+  }
+  const bool realTime = !options.headless;
+  if (!options.headless)
+    engine::log::info("this build has no window yet: running headless at real-time pace (Ctrl+C stops)");
+
+  engine::Engine e({options.width, options.height, options.seed});
+  e.install(std::make_unique<engine::ScreenGui>());
+  std::string inputError = installInput(e, options);
+  if (!inputError.empty()) {
+    std::fprintf(stderr, "trainsim: %s\n", inputError.c_str());
+    return 2;
+  }
+
+  const std::filesystem::path dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
+  engine::installStore(e, engine::PrefsStore::open(dataDir / "prefs.db"));
+
+  content::registerScenes(e.scenes());
+  if (!options.startScene.empty()) {
+    if (!e.scenes().loadScene(options.startScene)) {
+      std::fprintf(stderr, "trainsim: --start-scene: no scene named \"%s\"\n", options.startScene.c_str());
+      return 2;
+    }
+  } else {
+    e.scenes().loadScene(0);
+  }
+  if (!options.untilScene.empty() && !e.scenes().indexOf(options.untilScene)) {
+    std::fprintf(stderr, "trainsim: --until-scene: no scene named \"%s\"\n", options.untilScene.c_str());
+    return 2;
+  }
+
+  TraceWriter trace;
+  if (!options.traceFile.empty() && !trace.open(options.traceFile)) {
+    std::fprintf(stderr, "trainsim: cannot write the trace file %s\n", options.traceFile.c_str());
+    return 2;
+  }
+
+  bool reachedUntil = false;
+  if (!options.untilScene.empty()) {
+    e.scenes().addSceneLoadedListener([&](engine::Scene& s) {
+      if (sameIgnoringCase(s.name(), options.untilScene)) reachedUntil = true;
+    });
+  }
+
+  std::signal(SIGINT, onSignal);
+  std::signal(SIGTERM, onSignal);
+
+  const double dt = 1.0 / options.fps;
+  auto next = std::chrono::steady_clock::now();
+  while (!g_interrupted && !e.quitRequested() && !reachedUntil) {
+    if (options.maxSeconds && e.time().unscaledTime() + 1e-9 >= *options.maxSeconds) break;
+    e.frame(dt);
+    trace.afterFrame(e);
+    if (realTime) {
+      next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(dt));
+      std::this_thread::sleep_until(next);
+    }
+  }
+  e.shutdown();
+
+  if (options.dumpStore) {
+    if (auto* store = e.service<engine::PrefsStore>()) std::cout << store->toJson() << std::endl;
+  }
+  if (!options.untilScene.empty() && !reachedUntil && !g_interrupted) {
+    std::fprintf(stderr, "trainsim: scene \"%s\" was not reached in %.1f s\n", options.untilScene.c_str(),
+                 e.time().unscaledTime());
+    return 3;
+  }
+  return 0;
+}
+
+}  // namespace trainsim

@@ -1,0 +1,136 @@
+#include "engine/core/engine.hpp"
+
+#include "engine/core/log.hpp"
+
+namespace engine {
+namespace {
+Engine* g_current = nullptr;
+}  // namespace
+
+Engine::Engine(EngineConfig config)
+    : random_(config.seed), screenWidth_(config.screenWidth), screenHeight_(config.screenHeight) {
+  previous_ = g_current;
+  g_current = this;
+  persistent_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1);
+  persistent_->activate();
+  scenes_ = std::make_unique<SceneManager>(*this);
+}
+
+Engine::~Engine() {
+  shutdown();
+  scenes_.reset();
+  persistent_.reset();
+  modules_.clear();
+  if (g_current == this) g_current = previous_;
+}
+
+Engine& Engine::current() {
+  if (!g_current) {
+    log::error("no engine is running");
+    std::abort();
+  }
+  return *g_current;
+}
+
+Engine* Engine::currentOrNull() { return g_current; }
+
+void Engine::setScreenSize(int width, int height) {
+  screenWidth_ = width > 0 ? width : 1;
+  screenHeight_ = height > 0 ? height : 1;
+}
+
+void Engine::dontDestroyOnLoad(GameObject& root) {
+  if (root.transform().parent()) {
+    log::warn("dontDestroyOnLoad works on root objects only: \"", root.name(), "\"");
+    return;
+  }
+  root.scene().moveRoot(root, *persistent_);
+}
+
+GameObject* Engine::find(std::string_view nameOrPath) const {
+  if (GameObject* o = scenes_->activeScene().find(nameOrPath)) return o;
+  return persistent_->find(nameOrPath);
+}
+
+GameObject* Engine::findWithTag(std::string_view tag) const {
+  if (GameObject* o = scenes_->activeScene().findWithTag(tag)) return o;
+  return persistent_->findWithTag(tag);
+}
+
+std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
+  auto out = scenes_->activeScene().findAllWithTag(tag);
+  auto more = persistent_->findAllWithTag(tag);
+  out.insert(out.end(), more.begin(), more.end());
+  return out;
+}
+
+GameObject& Engine::createObject(std::string name, Transform* parent) {
+  Scene& scene = parent ? parent->gameObject().scene() : scenes_->activeScene();
+  return scene.createObject(std::move(name), parent);
+}
+
+void Engine::runPendingStarts() {
+  persistent_->runPendingStarts();
+  scenes_->activeScene().runPendingStarts();
+}
+
+void Engine::runHook(Hook hook, const char* name) {
+  // A snapshot: hooks may add or destroy components (destruction waits for the frame end).
+  snapshot_.clear();
+  const auto& a = persistent_->components();
+  const auto& b = scenes_->activeScene().components();
+  snapshot_.insert(snapshot_.end(), a.begin(), a.end());
+  snapshot_.insert(snapshot_.end(), b.begin(), b.end());
+  for (Component* c : snapshot_) {
+    if (!c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy()) continue;
+    try {
+      (c->*hook)();
+    } catch (const std::exception& e) {
+      log::error(c->typeName(), "::", name, " on \"", c->gameObject().name(), "\" threw: ", e.what());
+    } catch (...) {
+      log::error(c->typeName(), "::", name, " on \"", c->gameObject().name(), "\" threw an unknown exception");
+    }
+  }
+}
+
+void Engine::frame(double unscaledDelta) {
+  if (shutDown_) return;
+  time_.beginFrame(unscaledDelta);
+  for (auto& m : modules_) m->sampleInput(*this);
+  runPendingStarts();
+
+  while (time_.beginFixedStep()) {
+    runHook(&Component::fixedUpdate, "fixedUpdate");
+    for (auto& m : modules_) m->physicsStep(*this, static_cast<float>(Time::fixedDeltaTime));
+    time_.endFixedStep();
+  }
+  runPendingStarts();
+
+  runHook(&Component::update, "update");
+  scheduler_.runDueCalls();
+  scheduler_.resumeRoutines();
+  runHook(&Component::lateUpdate, "lateUpdate");
+
+  runHook(&Component::onGui, "onGui");
+  for (auto& m : modules_) m->guiPass(*this);
+  for (auto& m : modules_) m->draw(*this);
+
+  persistent_->flushDestroyed();
+  scenes_->activeScene().flushDestroyed();
+  scenes_->endOfFrame();
+  for (auto& m : modules_) m->endOfFrame(*this);
+}
+
+void Engine::notifySceneChange() {
+  for (auto& m : modules_) m->beforeSceneChange(*this);
+}
+
+void Engine::shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  if (scenes_) scenes_->unloadActive();
+  if (persistent_) persistent_->teardown();
+  for (auto& m : modules_) m->shutdown(*this);
+}
+
+}  // namespace engine

@@ -1,0 +1,214 @@
+#include "engine/core/scheduler.hpp"
+
+#include <algorithm>
+
+#include "engine/core/component.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/time.hpp"
+
+namespace engine {
+namespace {
+
+// Time sums are doubles; this keeps "4 s after" from missing its frame by rounding.
+constexpr double kEpsilon = 1e-9;
+// A repeating call with a tiny period must not stall a frame while it catches up.
+constexpr int kMaxCallsPerFrame = 100000;
+
+bool heapLater(const auto& a, const auto& b) {
+  return a.due > b.due || (a.due == b.due && a.id > b.id);
+}
+
+}  // namespace
+
+Scheduler::~Scheduler() {
+  for (auto& t : tasks_)
+    if (t->root) t->root.destroy();
+}
+
+void Scheduler::pushHeap(double due, std::uint64_t id) {
+  heap_.push_back({due, id});
+  std::push_heap(heap_.begin(), heap_.end(), [](const HeapItem& a, const HeapItem& b) { return heapLater(a, b); });
+}
+
+void Scheduler::schedule(Component* owner, std::string_view name, std::function<void()> call,
+                         double delay, double period) {
+  std::uint64_t id = nextCallId_++;
+  double due = time_.time() + std::max(0.0, delay);
+  calls_.emplace(id, Call{id, owner, std::string(name), std::move(call), due, period > 0.0 ? period : 0.0});
+  callsByOwner_[owner].push_back(id);
+  pushHeap(due, id);
+}
+
+void Scheduler::cancel(const Component* owner) {
+  auto it = callsByOwner_.find(owner);
+  if (it == callsByOwner_.end()) return;
+  for (auto id : it->second) calls_.erase(id);
+  callsByOwner_.erase(it);
+}
+
+void Scheduler::cancel(const Component* owner, std::string_view name) {
+  auto it = callsByOwner_.find(owner);
+  if (it == callsByOwner_.end()) return;
+  auto& ids = it->second;
+  std::erase_if(ids, [&](std::uint64_t id) {
+    auto c = calls_.find(id);
+    if (c == calls_.end()) return true;
+    if (c->second.name != name) return false;
+    calls_.erase(c);
+    return true;
+  });
+  if (ids.empty()) callsByOwner_.erase(it);
+}
+
+bool Scheduler::isPending(const Component* owner) const {
+  auto it = callsByOwner_.find(owner);
+  return it != callsByOwner_.end() && !it->second.empty();
+}
+
+bool Scheduler::isPending(const Component* owner, std::string_view name) const {
+  auto it = callsByOwner_.find(owner);
+  if (it == callsByOwner_.end()) return false;
+  for (auto id : it->second) {
+    auto c = calls_.find(id);
+    if (c != calls_.end() && c->second.name == name) return true;
+  }
+  return false;
+}
+
+void Scheduler::runDueCalls() {
+  if (time_.timeScale() <= 0.0f) return;
+  const double now = time_.time() + kEpsilon;
+  const std::uint64_t firstNewId = nextCallId_;
+  auto later = [](const HeapItem& a, const HeapItem& b) { return heapLater(a, b); };
+  std::vector<HeapItem> scheduledMeanwhile;
+  int fired = 0;
+
+  while (!heap_.empty() && heap_.front().due <= now && fired < kMaxCallsPerFrame) {
+    std::pop_heap(heap_.begin(), heap_.end(), later);
+    HeapItem item = heap_.back();
+    heap_.pop_back();
+    auto it = calls_.find(item.id);
+    if (it == calls_.end() || it->second.due != item.due) continue;  // cancelled or stale
+    if (item.id >= firstNewId) {
+      scheduledMeanwhile.push_back(item);
+      continue;
+    }
+    Call& call = it->second;
+    std::function<void()> fn;
+    Component* owner = call.owner;
+    if (call.period > 0.0) {
+      fn = call.fn;
+      call.due += call.period;
+      pushHeap(call.due, call.id);
+    } else {
+      fn = std::move(call.fn);
+      auto owned = callsByOwner_.find(owner);
+      if (owned != callsByOwner_.end()) {
+        std::erase(owned->second, item.id);
+        if (owned->second.empty()) callsByOwner_.erase(owned);
+      }
+      calls_.erase(it);
+    }
+    ++fired;
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      log::error("delayed call of ", owner ? owner->typeName() : "?", " threw: ", e.what());
+    } catch (...) {
+      log::error("delayed call of ", owner ? owner->typeName() : "?", " threw an unknown exception");
+    }
+  }
+  for (auto& item : scheduledMeanwhile) pushHeap(item.due, item.id);
+
+  // Cancelled entries stay in the heap until popped; keep it from growing without bound.
+  if (heap_.size() > 2 * calls_.size() + 64) {
+    std::erase_if(heap_, [&](const HeapItem& h) {
+      auto c = calls_.find(h.id);
+      return c == calls_.end() || c->second.due != h.due;
+    });
+    std::make_heap(heap_.begin(), heap_.end(), later);
+  }
+}
+
+RoutineId Scheduler::start(Component* owner, Routine routine) {
+  if (!routine.valid()) return 0;
+  auto task = std::make_unique<RoutineTask>();
+  task->id = nextRoutineId_++;
+  task->owner = owner;
+  task->scheduler = this;
+  task->root = routine.release();
+  task->current = task->root;
+  task->root.promise().task = task.get();
+  RoutineTask& t = *task;
+  tasks_.push_back(std::move(task));
+  resume(t);
+  RoutineId id = t.id;
+  if (!resuming_) sweepRoutines();
+  return id;
+}
+
+void Scheduler::resume(RoutineTask& task) {
+  if (task.done || task.stopped || task.running) return;
+  task.running = true;
+  task.current.resume();
+  task.running = false;
+  if (task.root.done()) task.done = true;
+}
+
+void Scheduler::stop(RoutineId id) {
+  for (auto& t : tasks_)
+    if (t->id == id) t->stopped = true;
+  if (!resuming_) sweepRoutines();
+}
+
+void Scheduler::stopAll(const Component* owner) {
+  for (auto& t : tasks_)
+    if (t->owner == owner) t->stopped = true;
+  if (!resuming_) sweepRoutines();
+}
+
+bool Scheduler::waitIsOver(const RoutineTask& task) const {
+  const RoutineWait& w = task.wait;
+  switch (w.kind) {
+    case RoutineWait::Kind::Frame: return time_.frameCount() > w.frame;
+    case RoutineWait::Kind::ScaledTime: return time_.time() + kEpsilon >= w.until;
+    case RoutineWait::Kind::RealTime: return time_.unscaledTime() + kEpsilon >= w.until;
+    case RoutineWait::Kind::Condition:
+      try {
+        return !w.condition || w.condition();
+      } catch (const std::exception& e) {
+        log::error("routine condition of ", task.owner ? task.owner->typeName() : "?", " threw: ", e.what());
+        return true;
+      }
+  }
+  return true;
+}
+
+void Scheduler::resumeRoutines() {
+  resuming_ = true;
+  // Routines started while this runs have already run to their first wait.
+  const std::size_t count = tasks_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    RoutineTask& t = *tasks_[i];
+    if (t.done || t.stopped || t.running) continue;
+    if (waitIsOver(t)) resume(t);
+  }
+  resuming_ = false;
+  sweepRoutines();
+}
+
+void Scheduler::sweepRoutines() {
+  for (const auto& t : tasks_)
+    if (t->running) return;  // a routine is on the stack; free frames later
+  std::vector<std::unique_ptr<RoutineTask>> finished;
+  std::erase_if(tasks_, [&](std::unique_ptr<RoutineTask>& t) {
+    if (!t->done && !t->stopped) return false;
+    finished.push_back(std::move(t));
+    return true;
+  });
+  // Destroying a frame runs the destructors of its locals, which may stop other routines.
+  for (auto& t : finished)
+    if (t->root) t->root.destroy();
+}
+
+}  // namespace engine

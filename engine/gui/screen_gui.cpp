@@ -1,0 +1,53 @@
+#include "engine/gui/screen_gui.hpp"
+
+#include <algorithm>
+
+namespace engine {
+
+void ScreenGui::add(ScreenElement* e) {
+  if (std::find(elements_.begin(), elements_.end(), e) == elements_.end()) elements_.push_back(e);
+}
+
+void ScreenGui::remove(ScreenElement* e) {
+  std::erase(elements_, e);
+  // A destroyed element must not linger in the list the renderer reads.
+  std::erase_if(drawList_, [e](const DrawItem& d) { return d.object == &e->gameObject(); });
+}
+
+void ScreenGui::guiPass(Engine&) {
+  std::vector<const ScreenElement*> drawn;
+  drawn.reserve(elements_.size());
+  for (const ScreenElement* e : elements_)
+    if (e->isDrawn() && !e->gameObject().destroyPending()) drawn.push_back(e);
+  std::stable_sort(drawn.begin(), drawn.end(), [](const ScreenElement* a, const ScreenElement* b) {
+    float da = a->depth(), db = b->depth();
+    return da < db || (da == db && a->order() < b->order());
+  });
+  drawList_.clear();
+  for (const ScreenElement* e : drawn) {
+    DrawItem item;
+    item.depth = e->depth();
+    item.rect = e->screenRect();
+    item.object = &e->gameObject();
+    if (auto* img = dynamic_cast<const ScreenImage*>(e)) {
+      item.kind = DrawItem::Kind::Image;
+      item.color = img->color;
+      item.texture = img->texture;
+    } else if (auto* txt = dynamic_cast<const ScreenText*>(e)) {
+      item.kind = DrawItem::Kind::Text;
+      item.color = txt->color;
+      item.text = txt->text;
+      item.fontSize = txt->fontSize;
+    }
+    drawList_.push_back(std::move(item));
+  }
+}
+
+const ScreenElement* ScreenGui::findElement(const Engine& engine, std::string_view objectName) {
+  GameObject* o = engine.find(objectName);
+  if (!o) return nullptr;
+  if (auto* img = o->getComponent<ScreenImage>()) return img;
+  return o->getComponent<ScreenText>();
+}
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+// Collects the drawn screen elements after the GUI pass into a depth-ordered list that
+// the renderer draws, back to front.
+#include <string_view>
+#include <vector>
+
+#include "engine/gui/screen_element.hpp"
+
+namespace engine {
+
+struct DrawItem {
+  enum class Kind { Image, Text };
+  Kind kind = Kind::Image;
+  float depth = 0.0f;
+  PixelRect rect;
+  Color color;
+  TextureRef texture;   // images
+  std::string text;     // texts
+  int fontSize = 0;
+  const GameObject* object = nullptr;
+};
+
+class ScreenGui : public EngineModule {
+ public:
+  void guiPass(Engine& engine) override;
+  // Back to front: ascending depth, creation order among equals.
+  const std::vector<DrawItem>& drawList() const { return drawList_; }
+  // The element named so (the object's name) as it would be drawn now, or null.
+  static const ScreenElement* findElement(const Engine& engine, std::string_view objectName);
+
+  void add(ScreenElement* e);
+  void remove(ScreenElement* e);
+  std::uint64_t nextOrder() { return nextOrder_++; }
+
+ private:
+  std::vector<ScreenElement*> elements_;
+  std::vector<DrawItem> drawList_;
+  std::uint64_t nextOrder_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+#pragma once
+// The player's persisted key-value store. Reads and writes go to memory; commit() writes
+// the changes to an SQLite file in one transaction, so a crash loses at most the changes
+// since the last commit and never the file.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+namespace store_detail {
+class StoreDatabase;
+}
+
+class PrefsStore {
+ public:
+  // Opens (or creates) the store file; never fails: a file that cannot be opened or read
+  // (garbage, truncated, wrong schema) is moved aside with a log line naming both files, and a
+  // fresh store is started. Parent folders are created. If even a fresh file is impossible
+  // the store lives in memory for this run.
+  static std::unique_ptr<PrefsStore> open(const std::filesystem::path& file);
+  // An in-memory store (no file) for tests and tools.
+  static std::unique_ptr<PrefsStore> inMemory();
+
+  // Commits what is pending: leaving the game is a commit point.
+  ~PrefsStore();
+  PrefsStore(const PrefsStore&) = delete;
+  PrefsStore& operator=(const PrefsStore&) = delete;
+
+  // A value of the other type reads as the default and logs a warning (once per key).
+  int getInt(std::string_view key, int defaultValue = 0) const;
+  std::string getString(std::string_view key, std::string_view defaultValue = "") const;
+  // Setting a key with the other type replaces its type.
+  void setInt(std::string_view key, int value);
+  void setString(std::string_view key, std::string_view value);
+  bool hasKey(std::string_view key) const;
+
+  // Writes every change since the last commit in one transaction. The engine calls it at the
+  // end of each frame in which something changed, at every scene load and at exit. A failed
+  // write is logged and the changes stay pending for the next call; it never throws.
+  void commit();
+  // False when every set since the last commit stored the value already held.
+  bool hasPendingChanges() const;
+
+  struct Entry {
+    std::string key;
+    enum class Type { Int, String } type;
+    int intValue;
+    std::string stringValue;
+    bool operator==(const Entry&) const = default;
+  };
+  std::vector<Entry> entries() const;  // sorted by key, for --dump-store
+  // {"key": {"type": "int", "value": 5}, ...}; bytes that are not UTF-8 become U+FFFD.
+  std::string toJson() const;
+  // The file asked for; empty for an in-memory store.
+  const std::filesystem::path& file() const;
+
+ private:
+  using Value = std::variant<int, std::string>;
+  struct Slot {
+    Value value;
+    bool pending = false;
+  };
+  using Map = std::map<std::string, Slot, std::less<>>;
+  using Rows = std::vector<std::pair<std::string, Value>>;
+
+  PrefsStore(std::filesystem::path file, std::unique_ptr<store_detail::StoreDatabase> db,
+             Rows rows);
+  void markPending(Map::value_type& slot);
+  void warnTypeMismatch(std::string_view key, std::string_view wanted) const;
+
+  std::filesystem::path file_;
+  std::unique_ptr<store_detail::StoreDatabase> db_;
+  Map values_;
+  // Map nodes never move and keys are never removed, so pointers stay valid.
+  std::vector<Map::value_type*> pending_;
+  mutable std::set<std::string, std::less<>> mismatchWarned_;
+  std::string lastCommitError_;  // a failing disk logs once, not every frame
+  int failedCommits_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,3 @@
+#pragma once
+// The persisted player store.
+#include "engine/store/prefs_store.hpp"
