@@ -34,45 +34,48 @@ void Scheduler::schedule(Component* owner, std::string_view name, std::function<
                          double delay, double period) {
   std::uint64_t id = nextCallId_++;
   double due = time_.time() + std::max(0.0, delay);
-  calls_.emplace(id, Call{id, owner, std::string(name), std::move(call), due, period > 0.0 ? period : 0.0});
-  callsByOwner_[owner].push_back(id);
+  auto [it, added] =
+      calls_.emplace(id, Call{id, owner, std::string(name), std::move(call), due, period > 0.0 ? period : 0.0});
+  callsByOwner_[owner][it->second.name].insert(id);
   pushHeap(due, id);
+}
+
+void Scheduler::forget(const Call& call) {
+  auto owner = callsByOwner_.find(call.owner);
+  if (owner == callsByOwner_.end()) return;
+  auto named = owner->second.find(call.name);
+  if (named != owner->second.end()) {
+    named->second.erase(call.id);
+    if (named->second.empty()) owner->second.erase(named);
+  }
+  if (owner->second.empty()) callsByOwner_.erase(owner);
 }
 
 void Scheduler::cancel(const Component* owner) {
   auto it = callsByOwner_.find(owner);
   if (it == callsByOwner_.end()) return;
-  for (auto id : it->second) calls_.erase(id);
+  for (auto& [name, ids] : it->second)
+    for (auto id : ids) calls_.erase(id);
   callsByOwner_.erase(it);
 }
 
 void Scheduler::cancel(const Component* owner, std::string_view name) {
   auto it = callsByOwner_.find(owner);
   if (it == callsByOwner_.end()) return;
-  auto& ids = it->second;
-  std::erase_if(ids, [&](std::uint64_t id) {
-    auto c = calls_.find(id);
-    if (c == calls_.end()) return true;
-    if (c->second.name != name) return false;
-    calls_.erase(c);
-    return true;
-  });
-  if (ids.empty()) callsByOwner_.erase(it);
+  auto named = it->second.find(std::string(name));
+  if (named == it->second.end()) return;
+  for (auto id : named->second) calls_.erase(id);
+  it->second.erase(named);
+  if (it->second.empty()) callsByOwner_.erase(it);
 }
 
 bool Scheduler::isPending(const Component* owner) const {
-  auto it = callsByOwner_.find(owner);
-  return it != callsByOwner_.end() && !it->second.empty();
+  return callsByOwner_.find(owner) != callsByOwner_.end();
 }
 
 bool Scheduler::isPending(const Component* owner, std::string_view name) const {
   auto it = callsByOwner_.find(owner);
-  if (it == callsByOwner_.end()) return false;
-  for (auto id : it->second) {
-    auto c = calls_.find(id);
-    if (c != calls_.end() && c->second.name == name) return true;
-  }
-  return false;
+  return it != callsByOwner_.end() && it->second.find(std::string(name)) != it->second.end();
 }
 
 void Scheduler::runDueCalls() {
@@ -102,11 +105,7 @@ void Scheduler::runDueCalls() {
       pushHeap(call.due, call.id);
     } else {
       fn = std::move(call.fn);
-      auto owned = callsByOwner_.find(owner);
-      if (owned != callsByOwner_.end()) {
-        std::erase(owned->second, item.id);
-        if (owned->second.empty()) callsByOwner_.erase(owned);
-      }
+      forget(call);
       calls_.erase(it);
     }
     ++fired;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/routine.hpp"
@@ -82,7 +83,10 @@ class Scheduler {
   std::uint64_t nextCallId_ = 1;
   std::unordered_map<std::uint64_t, Call> calls_;
   std::vector<HeapItem> heap_;  // min-heap by (due, id); cancelled ids are skipped lazily
-  std::unordered_map<const Component*, std::vector<std::uint64_t>> callsByOwner_;
+  // Pending call ids by owner and operation name, so look-ups by name stay cheap.
+  using IdsByName = std::unordered_map<std::string, std::unordered_set<std::uint64_t>>;
+  std::unordered_map<const Component*, IdsByName> callsByOwner_;
+  void forget(const Call& call);
 
   RoutineId nextRoutineId_ = 1;
   std::vector<std::unique_ptr<RoutineTask>> tasks_;

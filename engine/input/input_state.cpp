@@ -38,10 +38,20 @@ void InputState::advance(std::span<const InputEvent> events) {
   pending_.clear();
   pending_.swap(heldBack_);
   pending_.insert(pending_.end(), events.begin(), events.end());
-  bool waiting = false;
+  // Only what shares state has to keep its order: the pointer with the touches, and each key.
+  bool pointerWaits = false;
+  std::vector<std::string_view> keysWaiting;
   for (const InputEvent& e : pending_) {
-    if (!waiting && apply(e)) continue;
-    waiting = true;
+    const bool isKey = e.type == InputEvent::Type::KeyDown || e.type == InputEvent::Type::KeyUp;
+    const bool waits = isKey ? std::any_of(keysWaiting.begin(), keysWaiting.end(),
+                                           [&](std::string_view k) { return sameIgnoringCase(k, e.key); })
+                             : pointerWaits && e.type != InputEvent::Type::Back;
+    if (!waits && apply(e)) continue;
+    if (isKey) {
+      keysWaiting.push_back(e.key);
+    } else {
+      pointerWaits = true;
+    }
     heldBack_.push_back(e);
   }
   pending_.clear();

@@ -7,7 +7,8 @@
 //
 // Every press lasts at least one frame: an event that would undo something that already
 // happened this frame (a release right after the press, a touch ending in the frame it
-// began) waits for the next frame, and the events after it wait with it to keep the order.
+// began) waits for the next frame. Later events that share its state (the pointer and the
+// touches, or the same key) wait with it, so their order holds.
 #include <span>
 #include <string>
 #include <string_view>

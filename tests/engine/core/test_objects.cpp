@@ -82,18 +82,22 @@ TEST_F(ObjectsTest, LookUpsSkipInactiveSubtrees) {
 TEST_F(ObjectsTest, DestructionWaitsForTheEndOfTheFrameAndTakesTheSubtree) {
   class SelfDestruct : public Component {
    public:
+    explicit SelfDestruct(bool& stillThere) : stillThere_(stillThere) {}
     void update() override {
       engine().destroy(gameObject());
-      stillThere = engine().find("child") != nullptr;
+      stillThere_ = engine().find("child") != nullptr;
     }
-    bool stillThere = false;
+
+   private:
+    bool& stillThere_;
   };
+  bool stillThere = false;
   GameObject& root = scene.createObject("root");
   GameObject& child = scene.createObject("child", &root.transform());
   child.addComponent<Recorder>(calls, "child");
-  auto& sd = root.addComponent<SelfDestruct>();
+  root.addComponent<SelfDestruct>(stillThere);
   runFrames(e, 1);
-  EXPECT_TRUE(sd.stillThere);
+  EXPECT_TRUE(stillThere);
   EXPECT_EQ(e.find("root"), nullptr);
   EXPECT_EQ(e.find("child"), nullptr);
   EXPECT_EQ(calls.back(), "child.onDestroy");
