@@ -53,6 +53,8 @@ class Component {
   // Calls onEnable/onDisable when the change is visible (the object is active).
   void setEnabled(bool enabled);
   bool isActiveAndEnabled() const;
+  // Destroyed at the end of this frame.
+  bool destroyPending() const { return destroyPending_; }
   // The class name, for log lines.
   std::string typeName() const;
 

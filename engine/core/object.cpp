@@ -153,6 +153,8 @@ Engine& GameObject::engine() const { return scene_->engine(); }
 void GameObject::attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.gameObject_ = this;
+  // A component added to an object on its way out goes with it.
+  c.destroyPending_ = destroyPending_;
   components_.push_back(std::move(component));
   scene_->registerComponent(c);
 }

@@ -82,7 +82,8 @@ std::vector<GameObject*> Scene::roots() const {
 
 void Scene::registerComponent(Component& c) {
   components_.push_back(&c);
-  if (!live_ || !c.gameObject().activeInHierarchy()) return;
+  if (c.destroyPending_) hasDestroys_ = true;
+  if (!live_ || c.destroyPending_ || !c.gameObject().activeInHierarchy()) return;
   wake(c);
   if (c.enabled_ && !c.enableCalled_ && !c.destroyPending_) enable(c);
 }

@@ -25,7 +25,8 @@ class ScreenGui : public EngineModule {
   void guiPass(Engine& engine) override;
   // Back to front: ascending depth, creation order among equals.
   const std::vector<DrawItem>& drawList() const { return drawList_; }
-  // The element named so (the object's name) as it would be drawn now, or null.
+  // The element on the active object of that name, or null. A disabled element is found
+  // too: buttons act even while hidden, so a scripted tap must reach them.
   static const ScreenElement* findElement(const Engine& engine, std::string_view objectName);
 
   void add(ScreenElement* e);

@@ -102,6 +102,17 @@ TEST_F(ObjectsTest, DestructionWaitsForTheEndOfTheFrameAndTakesTheSubtree) {
   EXPECT_EQ(e.find("child"), nullptr);
   EXPECT_EQ(calls.back(), "child.onDestroy");
   EXPECT_TRUE(scene.objects().empty());
+  EXPECT_TRUE(scene.components().empty());
+}
+
+TEST_F(ObjectsTest, AComponentAddedToADyingObjectGoesWithIt) {
+  GameObject& o = scene.createObject("o");
+  e.destroy(o);
+  Recorder& late = o.addComponent<Recorder>(calls, "late");
+  EXPECT_TRUE(late.destroyPending());
+  runFrames(e, 1);
+  EXPECT_TRUE(scene.components().empty());
+  EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(ObjectsTest, ExceptionInAHookIsLoggedAndTheFrameGoesOn) {
