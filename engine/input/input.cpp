@@ -8,4 +8,10 @@ void Input::sampleInput(Engine& engine) {
   state_.advance(events_);
 }
 
+Input& input() {
+  Engine& e = Engine::current();
+  if (Input* in = e.service<Input>()) return *in;
+  return e.install(std::make_unique<Input>());
+}
+
 }  // namespace engine

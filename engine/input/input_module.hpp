@@ -43,4 +43,8 @@ class Input : public EngineModule {
   std::vector<InputEvent> events_;
 };
 
+// The input of the running engine. An engine without one gets an Input with no source,
+// so code that polls it in a bare test sees nothing pressed instead of crashing.
+Input& input();
+
 }  // namespace engine

@@ -274,7 +274,8 @@ std::filesystem::path moveAside(const std::filesystem::path& file, std::string& 
   std::error_code ec;
   for (int n = 2; fs::exists(target, ec); ++n) {
     target = base;
-    target += "-" + std::to_string(n);
+    target += "-";  // appended apart: GCC 12 misreports "-" + to_string(n) under -O3
+    target += std::to_string(n);
   }
   fs::rename(file, target, ec);
   if (ec) {

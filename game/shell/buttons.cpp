@@ -3,7 +3,9 @@
 namespace game::shell {
 namespace {
 
-const engine::Input* inputOf(const engine::ScreenImage& image) { return image.engine().service<engine::Input>(); }
+const engine::Input* inputOf(const engine::ScreenImage& image) {
+  return image.engine().service<engine::Input>();
+}
 
 }  // namespace
 
