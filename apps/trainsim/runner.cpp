@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include "apps/trainsim/input_setup.hpp"
@@ -21,13 +22,6 @@ namespace {
 std::atomic<bool> g_interrupted{false};
 
 void onSignal(int) { g_interrupted = true; }
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
 
 }  // namespace
 
@@ -60,9 +54,13 @@ int run(const Options& options) {
   } else {
     e.scenes().loadScene(0);
   }
-  if (!options.untilScene.empty() && !e.scenes().indexOf(options.untilScene)) {
-    std::fprintf(stderr, "trainsim: --until-scene: no scene named \"%s\"\n", options.untilScene.c_str());
-    return 2;
+  std::optional<int> untilIndex;
+  if (!options.untilScene.empty()) {
+    untilIndex = e.scenes().indexOf(options.untilScene);
+    if (!untilIndex) {
+      std::fprintf(stderr, "trainsim: --until-scene: no scene named \"%s\"\n", options.untilScene.c_str());
+      return 2;
+    }
   }
 
   TraceWriter trace;
@@ -72,9 +70,9 @@ int run(const Options& options) {
   }
 
   bool reachedUntil = false;
-  if (!options.untilScene.empty()) {
+  if (untilIndex) {
     e.scenes().addSceneLoadedListener([&](engine::Scene& s) {
-      if (sameIgnoringCase(s.name(), options.untilScene)) reachedUntil = true;
+      if (s.buildIndex() == *untilIndex) reachedUntil = true;
     });
   }
 

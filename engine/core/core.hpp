@@ -9,6 +9,7 @@
 #include "engine/core/scene.hpp"
 #include "engine/core/scene_manager.hpp"
 #include "engine/core/scheduler.hpp"
+#include "engine/core/text.hpp"
 #include "engine/core/texture.hpp"
 #include "engine/core/time.hpp"
 #include "engine/core/trace.hpp"

@@ -1,19 +1,11 @@
 #include "engine/core/scene_manager.hpp"
 
-#include <algorithm>
-#include <cctype>
-
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/text.hpp"
 
 namespace engine {
 namespace {
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 void runGuarded(const std::string& scene, const char* what, const std::function<void()>& fn) {
   try {
@@ -44,7 +36,7 @@ void SceneManager::add(std::string name, SceneBuilder builder) {
 
 std::optional<int> SceneManager::indexOf(std::string_view name) const {
   for (std::size_t i = 0; i < catalogue_.size(); ++i)
-    if (sameIgnoringCase(catalogue_[i].name, name)) return static_cast<int>(i);
+    if (equalsIgnoringCase(catalogue_[i].name, name)) return static_cast<int>(i);
   return std::nullopt;
 }
 

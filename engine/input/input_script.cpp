@@ -1,12 +1,13 @@
 #include "engine/input/input_script.hpp"
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+
+#include "engine/core/text.hpp"
 
 namespace engine {
 namespace {
@@ -151,7 +152,7 @@ ScriptEvent command(Words& words) {
     e.command = ScriptCommand::Key;
     const std::string_view key = words.next();
     if (key.empty()) throw Failure{"key needs a key name"};
-    for (char c : key) e.key.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    e.key = toLowerAscii(key);
   } else {
     throw Failure{"unknown command " + quoted(name)};
   }

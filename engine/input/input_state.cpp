@@ -1,23 +1,11 @@
 #include "engine/input/input_state.hpp"
 
 #include <algorithm>
-#include <cctype>
+
+#include "engine/core/text.hpp"
 
 namespace engine {
 namespace {
-
-char lowerChar(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-std::string lowered(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), lowerChar);
-  return out;
-}
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerChar(x) == lowerChar(y); });
-}
 
 bool lifted(const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }
 
@@ -44,7 +32,7 @@ void InputState::advance(std::span<const InputEvent> events) {
   for (const InputEvent& e : pending_) {
     const bool isKey = e.type == InputEvent::Type::KeyDown || e.type == InputEvent::Type::KeyUp;
     const bool waits = isKey ? std::any_of(keysWaiting.begin(), keysWaiting.end(),
-                                           [&](std::string_view k) { return sameIgnoringCase(k, e.key); })
+                                           [&](std::string_view k) { return equalsIgnoringCase(k, e.key); })
                              : pointerWaits && e.type != InputEvent::Type::Back;
     if (!waits && apply(e)) continue;
     if (isKey) {
@@ -168,9 +156,9 @@ bool InputState::applyTouch(const InputEvent& e) {
 }
 
 bool InputState::applyKey(const InputEvent& e) {
-  auto it = std::find_if(keys_.begin(), keys_.end(), [&](const Key& k) { return sameIgnoringCase(k.name, e.key); });
+  auto it = std::find_if(keys_.begin(), keys_.end(), [&](const Key& k) { return equalsIgnoringCase(k.name, e.key); });
   if (e.type == InputEvent::Type::KeyDown) {
-    if (it == keys_.end()) it = keys_.insert(keys_.end(), Key{lowered(e.key)});
+    if (it == keys_.end()) it = keys_.insert(keys_.end(), Key{toLowerAscii(e.key)});
     if (it->released) return false;
     if (it->held) return true;  // auto-repeat
     it->held = it->pressed = true;
@@ -189,7 +177,7 @@ Touch* InputState::findTouch(int finger) {
 }
 
 const InputState::Key* InputState::findKey(std::string_view name) const {
-  auto it = std::find_if(keys_.begin(), keys_.end(), [&](const Key& k) { return sameIgnoringCase(k.name, name); });
+  auto it = std::find_if(keys_.begin(), keys_.end(), [&](const Key& k) { return equalsIgnoringCase(k.name, name); });
   return it == keys_.end() ? nullptr : &*it;
 }
 

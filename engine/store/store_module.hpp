@@ -13,14 +13,12 @@ class StoreModule : public EngineModule {
   explicit StoreModule(std::unique_ptr<PrefsStore> store) : store_(std::move(store)) {}
   PrefsStore& store() { return *store_; }
 
-  void beforeSceneChange(Engine&) override { commitIfChanged(); }
-  void endOfFrame(Engine&) override { commitIfChanged(); }
-  void shutdown(Engine&) override { commitIfChanged(); }
+  // commit() does nothing when the frame changed nothing.
+  void beforeSceneChange(Engine&) override { store_->commit(); }
+  void endOfFrame(Engine&) override { store_->commit(); }
+  void shutdown(Engine&) override { store_->commit(); }
 
  private:
-  void commitIfChanged() {
-    if (store_->hasPendingChanges()) store_->commit();
-  }
   std::unique_ptr<PrefsStore> store_;
 };
 

@@ -3,25 +3,18 @@
 namespace game::shell {
 namespace {
 
-const engine::Input* inputOf(const engine::ScreenImage& image) {
-  return image.engine().service<engine::Input>();
+using PointerState = bool (engine::Input::*)() const;
+
+// The pointer is in this state this frame and inside the image as drawn.
+bool pointerOn(const engine::ScreenImage& image, PointerState state) {
+  const engine::Input* in = image.engine().service<engine::Input>();
+  return in && (in->*state)() && image.hit(in->pointerPosition());
 }
 
 }  // namespace
 
-bool pressedOn(const engine::ScreenImage& image) {
-  const engine::Input* in = inputOf(image);
-  return in && in->pointerPressed() && image.hit(in->pointerPosition());
-}
-
-bool heldOn(const engine::ScreenImage& image) {
-  const engine::Input* in = inputOf(image);
-  return in && in->pointerHeld() && image.hit(in->pointerPosition());
-}
-
-bool releasedOn(const engine::ScreenImage& image) {
-  const engine::Input* in = inputOf(image);
-  return in && in->pointerReleased() && image.hit(in->pointerPosition());
-}
+bool pressedOn(const engine::ScreenImage& image) { return pointerOn(image, &engine::Input::pointerPressed); }
+bool heldOn(const engine::ScreenImage& image) { return pointerOn(image, &engine::Input::pointerHeld); }
+bool releasedOn(const engine::ScreenImage& image) { return pointerOn(image, &engine::Input::pointerReleased); }
 
 }  // namespace game::shell
