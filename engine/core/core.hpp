@@ -1,8 +1,10 @@
 #pragma once
 // The door to engine/core: objects, components, scenes, clocks, the scheduler and log.
+#include "engine/core/assets.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/mesh.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/routine.hpp"

@@ -1,0 +1,143 @@
+#include "engine/audio/audio.hpp"
+
+#include <algorithm>
+
+#include "engine/core/log.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/scene_manager.hpp"
+
+namespace engine {
+namespace {
+
+constexpr std::size_t kPlayedKept = 256;
+// Full volume up to this distance, then inverse fall-off.
+constexpr float kFullVolumeDistance = 15.0f;
+
+AudioListener* findListener(Engine& e) {
+  for (Scene* scene : {&e.scenes().activeScene(), &e.persistentScene()}) {
+    for (GameObject* root : scene->roots()) {
+      if (auto* l = root->getComponentInChildren<AudioListener>(); l && l->isActiveAndEnabled()) return l;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Audio::Audio(std::unique_ptr<AudioBackend> backend, ClipLibrary clips)
+    : backend_(std::move(backend)), clips_(std::move(clips)) {
+  log::info("audio: " + std::string(backend_->name()) + " backend, " + std::to_string(clips_.size()) + " clips");
+}
+
+void Audio::setListenerVolume(float volume) { listenerVolume_ = std::clamp(volume, 0.0f, 1.0f); }
+
+glm::vec3 Audio::listenerPosition() const {
+  Engine* e = Engine::currentOrNull();
+  if (!e) return glm::vec3(0.0f);
+  AudioListener* l = findListener(*e);
+  return l ? l->transform().position() : glm::vec3(0.0f);
+}
+
+float Audio::gainAt(glm::vec3 position, float volume) const {
+  const float d = glm::length(position - listenerPosition());
+  const float falloff = d <= kFullVolumeDistance ? 1.0f : kFullVolumeDistance / d;
+  return std::clamp(volume, 0.0f, 1.0f) * listenerVolume_ * falloff;
+}
+
+void Audio::notePlayed(std::string_view clip, glm::vec3 position) {
+  const Engine* e = Engine::currentOrNull();
+  played_.push_back({std::string(clip), position, e ? e->time().unscaledTime() : 0.0});
+  if (played_.size() > kPlayedKept) played_.pop_front();
+}
+
+bool Audio::playClipAtPoint(std::string_view clip, glm::vec3 position, float volume) {
+  const ClipInfo* info = clips_.find(clip);
+  if (!info) {
+    if (std::find(warnedMissing_.begin(), warnedMissing_.end(), clip) == warnedMissing_.end()) {
+      warnedMissing_.emplace_back(clip);
+      log::warn("audio: no clip named \"" + std::string(clip) + "\"");
+    }
+    return false;
+  }
+  if (backend_->start(*info, false, gainAt(position, volume)) == 0) return false;
+  notePlayed(clip, position);
+  return true;
+}
+
+void Audio::endOfFrame(Engine& engine) { backend_->update(engine.time().unscaledTime()); }
+
+Audio* audioOrNull() {
+  Engine* e = Engine::currentOrNull();
+  return e ? e->service<Audio>() : nullptr;
+}
+
+// ---- AudioSource
+
+void AudioSource::setClip(std::string clip) {
+  if (clip == clip_) return;
+  stop();
+  clip_ = std::move(clip);
+}
+
+void AudioSource::play() {
+  Audio* audio = audioOrNull();
+  if (!audio) return;
+  stop();
+  const ClipInfo* info = audio->clips().find(clip_);
+  if (!info) {
+    if (!clip_.empty()) log::warn("audio: source on " + gameObject().name() + " has no clip \"" + clip_ + "\"");
+    return;
+  }
+  voice_ = audio->backend().start(*info, loop, audio->gainAt(transform().position(), volume));
+  if (voice_ != 0) audio->notePlayed(clip_, transform().position());
+}
+
+void AudioSource::stop() {
+  if (voice_ == 0) return;
+  if (Audio* audio = audioOrNull()) audio->backend().stop(voice_);
+  voice_ = 0;
+}
+
+bool AudioSource::isPlaying() const {
+  if (voice_ == 0) return false;
+  Audio* audio = audioOrNull();
+  return audio && audio->backend().isPlaying(voice_);
+}
+
+void AudioSource::awake() {
+  if (playOnAwake) play();
+}
+
+void AudioSource::lateUpdate() {
+  if (voice_ == 0) return;
+  if (Audio* audio = audioOrNull()) audio->backend().setGain(voice_, audio->gainAt(transform().position(), volume));
+}
+
+// ---- HeadlessAudioBackend
+
+VoiceId HeadlessAudioBackend::start(const ClipInfo& clip, bool loop, float gain) {
+  const VoiceId id = next_++;
+  voices_.push_back({id, clip.seconds, loop, now_, gain});
+  return id;
+}
+
+void HeadlessAudioBackend::stop(VoiceId voice) {
+  std::erase_if(voices_, [voice](const Voice& v) { return v.id == voice; });
+}
+
+bool HeadlessAudioBackend::isPlaying(VoiceId voice) const {
+  return std::any_of(voices_.begin(), voices_.end(), [voice](const Voice& v) { return v.id == voice; });
+}
+
+void HeadlessAudioBackend::setGain(VoiceId voice, float gain) {
+  for (Voice& v : voices_)
+    if (v.id == voice) v.gain = gain;
+}
+
+void HeadlessAudioBackend::update(double unscaledNow) {
+  now_ = unscaledNow;
+  std::erase_if(voices_, [this](const Voice& v) { return !v.loop && now_ >= v.startedAt + v.length; });
+}
+
+}  // namespace engine

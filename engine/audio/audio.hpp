@@ -1,0 +1,88 @@
+#pragma once
+// The door to engine/audio: clips by name played once at a point or on a source, and the
+// global listener volume. The backend is chosen at start-up (device or headless).
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <glm/glm.hpp>
+
+#include "engine/audio/audio_backend.hpp"
+#include "engine/audio/clip_library.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/engine.hpp"
+
+namespace engine {
+
+class Audio : public EngineModule {
+ public:
+  Audio(std::unique_ptr<AudioBackend> backend, ClipLibrary clips);
+
+  AudioBackend& backend() { return *backend_; }
+  ClipLibrary& clips() { return clips_; }
+
+  // Plays a clip once at a world position, fainter with distance from the listener.
+  // An unknown clip plays nothing, logs once per name and returns false.
+  bool playClipAtPoint(std::string_view clip, glm::vec3 position, float volume = 1.0f);
+
+  float listenerVolume() const { return listenerVolume_; }
+  void setListenerVolume(float volume);
+  // The active AudioListener's position (the origin when there is none).
+  glm::vec3 listenerPosition() const;
+  // Gain of a sound at this position: volume x listener volume x distance fall-off.
+  float gainAt(glm::vec3 position, float volume) const;
+
+  // The clips started in this run, newest last (kept to the last 256), for tests and logs.
+  struct Played {
+    std::string clip;
+    glm::vec3 position;
+    double time;  // unscaled seconds of the run
+  };
+  const std::deque<Played>& played() const { return played_; }
+  bool clipKnown(std::string_view clip) const { return clips_.find(clip) != nullptr; }
+  // Noted by sources when they start a clip, so played() holds every start.
+  void notePlayed(std::string_view clip, glm::vec3 position);
+
+  void endOfFrame(Engine& engine) override;
+
+ private:
+  std::unique_ptr<AudioBackend> backend_;
+  ClipLibrary clips_;
+  float listenerVolume_ = 1.0f;
+  std::deque<Played> played_;
+  std::deque<std::string> warnedMissing_;
+};
+
+// The audio of the running engine; null when none is installed.
+Audio* audioOrNull();
+
+// Marks where the ears are; the first one on an active object counts.
+class AudioListener : public Component {};
+
+// A component that plays one clip at a time at its object's position.
+class AudioSource : public Component {
+ public:
+  bool loop = false;
+  float volume = 1.0f;
+  bool playOnAwake = false;
+
+  const std::string& clip() const { return clip_; }
+  // Choosing a different clip stops the one playing, so the next play() starts it from
+  // the beginning; choosing the same clip leaves playback alone.
+  void setClip(std::string clip);
+  void play();
+  void stop();
+  bool isPlaying() const;
+
+  void awake() override;
+  void lateUpdate() override;  // follows the object and the listener volume
+  void onDisable() override { stop(); }
+  void onDestroy() override { stop(); }
+
+ private:
+  std::string clip_;
+  VoiceId voice_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+// Where sound goes: a device (the SDL mixer backend) or nowhere (the headless backend,
+// which keeps the same state so tests can ask what plays).
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/clip_library.hpp"
+
+namespace engine {
+
+using VoiceId = std::uint64_t;  // 0 is "no voice"
+
+class AudioBackend {
+ public:
+  virtual ~AudioBackend() = default;
+  virtual const char* name() const = 0;
+  // Starts a clip; 0 when it cannot play (unreadable file, no free channel).
+  virtual VoiceId start(const ClipInfo& clip, bool loop, float gain) = 0;
+  virtual void stop(VoiceId voice) = 0;
+  virtual bool isPlaying(VoiceId voice) const = 0;
+  virtual void setGain(VoiceId voice, float gain) = 0;
+  // Once per frame with the run's unscaled clock.
+  virtual void update(double unscaledNow) = 0;
+};
+
+// No device: a voice plays for its clip's length (for ever when looping) on the run's
+// unscaled clock. A clip of unknown length ends at the next update.
+class HeadlessAudioBackend : public AudioBackend {
+ public:
+  const char* name() const override { return "headless"; }
+  VoiceId start(const ClipInfo& clip, bool loop, float gain) override;
+  void stop(VoiceId voice) override;
+  bool isPlaying(VoiceId voice) const override;
+  void setGain(VoiceId voice, float gain) override;
+  void update(double unscaledNow) override;
+
+ private:
+  struct Voice {
+    VoiceId id;
+    double length;
+    bool loop;
+    double startedAt;
+    float gain;
+  };
+  std::vector<Voice> voices_;
+  VoiceId next_ = 1;
+  double now_ = 0.0;
+};
+
+}  // namespace engine

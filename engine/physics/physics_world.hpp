@@ -1,0 +1,59 @@
+#pragma once
+// The physics world: every Rigidbody and Collider of the loaded scenes, stepped at each
+// fixed 0.02 s physics step of the frame (after the components' fixedUpdate). Trigger
+// stay and collision-begin callbacks run once per physics step, however many internal
+// sub-steps the step is split into.
+#include <memory>
+#include <optional>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/engine.hpp"
+#include "engine/physics/layer_matrix.hpp"
+
+namespace engine {
+
+class Collider;
+
+struct PhysicsSettings {
+  glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+  int substeps = 10;           // internal steps per physics step
+  int solverIterations = 30;
+};
+
+struct RaycastHit {
+  Collider* collider = nullptr;
+  glm::vec3 point{0.0f};
+  glm::vec3 normal{0.0f};
+  float distance = 0.0f;
+};
+
+class PhysicsWorld : public EngineModule {
+ public:
+  explicit PhysicsWorld(PhysicsSettings settings = {});
+  ~PhysicsWorld() override;
+
+  PhysicsSettings& settings();
+  // The global collision matrix of the 32 layers.
+  void ignoreLayerCollision(int a, int b, bool ignore = true);
+  bool getIgnoreLayerCollision(int a, int b) const;
+  const LayerMatrix& layers() const;
+
+  // The nearest non-trigger collider along the ray, on the layers of the mask.
+  std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                    unsigned layerMask = ~0u) const;
+
+  void physicsStep(Engine& engine, float step) override;
+  void beforeSceneChange(Engine& engine) override;
+  void shutdown(Engine& engine) override;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// The physics world of the running engine; null when none is installed.
+PhysicsWorld* physicsOrNull();
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#include "engine/render/components.hpp"
+
+#include "engine/core/engine.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/scene_manager.hpp"
+
+namespace engine {
+
+Camera* Camera::main() {
+  Engine* e = Engine::currentOrNull();
+  if (!e) return nullptr;
+  for (GameObject* o : e->findAllWithTag("MainCamera")) {
+    if (auto* cam = o->getComponent<Camera>(); cam && cam->isActiveAndEnabled()) return cam;
+  }
+  return nullptr;
+}
+
+Camera* Camera::drawing() {
+  Engine* e = Engine::currentOrNull();
+  if (!e) return nullptr;
+  Camera* best = nullptr;
+  auto consider = [&best](Scene& scene) {
+    for (GameObject* root : scene.roots()) {
+      for (Camera* cam : root->getComponentsInChildren<Camera>()) {
+        if (!cam->isActiveAndEnabled()) continue;
+        if (!best || cam->depth > best->depth) best = cam;
+      }
+    }
+  };
+  consider(e->scenes().activeScene());
+  consider(e->persistentScene());
+  return best;
+}
+
+}  // namespace engine
