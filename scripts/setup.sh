@@ -8,7 +8,16 @@ PACKAGES=(
   libsqlite3-dev                 # the player store
   nlohmann-json3-dev libglm-dev  # level data, maths
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  libbullet-dev                  # physics
+  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev  # window, sound, text, GL loading
+  libgl1-mesa-dri libegl-mesa0   # software GL for screenshots and machines without a GPU
+  fonts-dejavu-core libstb-dev   # the HUD font; picture decoding and PNG writing
+  libcurl4-openssl-dev libpugixml-dev libcpp-httplib-dev  # remote configuration; test server
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev  # video
 )
+# Only for regenerating the game's art and sounds (tools/): scripts/setup.sh --tools
+TOOL_PACKAGES=(sox libsox-fmt-all espeak-ng ffmpeg python3-pil imagemagick clang-14 libclang-rt-14-dev)
+if [[ "${1:-}" == "--tools" ]]; then PACKAGES+=("${TOOL_PACKAGES[@]}"); fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
