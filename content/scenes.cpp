@@ -1,12 +1,23 @@
 #include "content/scenes.hpp"
 
 #include "content/placeholder.hpp"
+#include "game/ads/ads.hpp"
 #include "game/shell/scene_catalogue.hpp"
 
 namespace content {
+namespace {
+
+// The start-up scene also carries the ads layer's object, which outlives every scene.
+void buildStartup(engine::SceneBuild& build) {
+  buildPlaceholder(build);
+  game::ads::createAdsObject(build.engine());
+}
+
+}  // namespace
 
 void registerScenes(engine::SceneManager& scenes) {
-  for (const std::string& name : game::scenes::buildOrder()) scenes.add(name, buildPlaceholder);
+  for (const std::string& name : game::scenes::buildOrder())
+    scenes.add(name, name == game::scenes::Startup ? buildStartup : buildPlaceholder);
 }
 
 }  // namespace content

@@ -85,6 +85,22 @@ const std::vector<Flag>& flags() {
        }},
       {"--dump-store", nullptr, "print every stored key, type and value as JSON at exit",
        [](Options& o, const std::string&) { o.dumpStore = true; return std::optional<std::string>(); }},
+      {"--config-base", "URL", "fetch every remote document and the location from this base address",
+       [](Options& o, const std::string& v) -> std::optional<std::string> {
+         if (!v.starts_with("http://") && !v.starts_with("https://"))
+           return "--config-base needs an http:// or https:// address, not \"" + v + "\"";
+         o.configBase = v;
+         return std::nullopt;
+       }},
+      {"--dump-config", nullptr, "print the ads layer's settings as JSON at exit",
+       [](Options& o, const std::string&) { o.dumpConfig = true; return std::optional<std::string>(); }},
+      {"--network", "on|off", "force the network reachability answer",
+       [](Options& o, const std::string& v) -> std::optional<std::string> {
+         if (v == "on") o.network = true;
+         else if (v == "off") o.network = false;
+         else return "--network needs on or off, not \"" + v + "\"";
+         return std::nullopt;
+       }},
       {"--log", "FILE", "write log lines to FILE instead of stderr",
        [](Options& o, const std::string& v) {
          o.logFile = v;
@@ -103,8 +119,7 @@ const std::vector<Flag>& flags() {
 
 // Flags whose subjects are not in this build yet; named so that the message is clear.
 const std::vector<std::string>& notYetAvailable() {
-  static const std::vector<std::string> names = {"--level", "--train", "--autopilot", "--screenshot", "--at",
-                                                 "--config-base", "--dump-config", "--network"};
+  static const std::vector<std::string> names = {"--level", "--train", "--autopilot", "--screenshot", "--at"};
   return names;
 }
 

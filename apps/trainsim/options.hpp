@@ -20,6 +20,9 @@ struct Options {
   std::string untilScene;
   std::optional<double> maxSeconds;
   bool dumpStore = false;
+  std::string configBase;          // empty: the hosts of assets/config/remote.json
+  bool dumpConfig = false;
+  std::optional<bool> network;     // --network on|off; unset: ask the system
   std::string logFile;
   std::string traceFile;
   bool help = false;

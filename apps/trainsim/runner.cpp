@@ -14,7 +14,9 @@
 #include "content/scenes.hpp"
 #include "engine/core/core.hpp"
 #include "engine/gui/gui.hpp"
+#include "engine/net/net.hpp"
 #include "engine/store/store_module.hpp"
+#include "game/ads/ads.hpp"
 
 namespace trainsim {
 namespace {
@@ -44,6 +46,13 @@ int run(const Options& options) {
 
   const std::filesystem::path dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
   engine::installStore(e, engine::PrefsStore::open(dataDir / "prefs.db"));
+  engine::installHttp(e);  // polled at input sampling, before anything waits on a request
+  if (options.network) engine::forceReachability(*options.network);
+  game::ads::RemoteConfig& remote = game::ads::RemoteConfig::current();
+  if (auto fromFile = game::ads::RemoteConfig::fromFile(engine::assetsDir() / "config" / "remote.json"))
+    remote = *fromFile;
+  if (!options.configBase.empty()) remote.useBaseForAll(options.configBase);
+  remote.dataDir = dataDir;
 
   content::registerScenes(e.scenes());
   if (!options.startScene.empty()) {
@@ -80,21 +89,28 @@ int run(const Options& options) {
   std::signal(SIGTERM, onSignal);
 
   const double dt = 1.0 / options.fps;
+  engine::Http* http = e.service<engine::Http>();
   auto next = std::chrono::steady_clock::now();
   while (!g_interrupted && !e.quitRequested() && !reachedUntil) {
     if (options.maxSeconds && e.time().unscaledTime() + 1e-9 >= *options.maxSeconds) break;
     e.frame(dt);
     trace.afterFrame(e);
+    // Headless frames run far faster than any network: while requests are open, give the
+    // transfers a moment per frame so that a run of N seconds sees its downloads finish.
+    if (!realTime && http && http->inFlight() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (realTime) {
       next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(dt));
       std::this_thread::sleep_until(next);
     }
   }
+  // Read before shutdown: the settings live on components that shutdown destroys.
+  const std::string config = options.dumpConfig ? game::ads::configJson() : std::string();
   e.shutdown();
 
   if (options.dumpStore) {
     if (auto* store = e.service<engine::PrefsStore>()) std::cout << store->toJson() << std::endl;
   }
+  if (options.dumpConfig) std::cout << config << std::endl;
   if (!options.untilScene.empty() && !reachedUntil && !g_interrupted) {
     std::fprintf(stderr, "trainsim: scene \"%s\" was not reached in %.1f s\n", options.untilScene.c_str(),
                  e.time().unscaledTime());

@@ -1,0 +1,114 @@
+#pragma once
+// The coordinator of the ads layer: here, the settings that the remote documents fill and
+// the media lists that the loader downloads into. Page reports, interstitial turns and the
+// start-up sequence are a later piece of work.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/core/texture.hpp"
+#include "game/ads/ad_types.hpp"
+
+namespace engine {
+class GameObject;
+}
+
+namespace game::ads {
+
+class AdManager : public engine::Component {
+ public:
+  static AdManager* instance;
+  static void resetStatics() { instance = nullptr; }
+
+  engine::GameObject* Loading = nullptr;
+  GameCategory Game_Category = GameCategory::Driving;
+  GameResolution Game_Resolution = GameResolution::LandScape;
+  float menuAdDelay = 1.0f;
+  std::string AllCommonUrl;
+  std::string MenuAdUrl;
+  float PopUpDelayTime = 1.0f;
+  int SessionCount = 0;
+  int AdIndexAtRAdsList = -1;
+  int AdIndexAtVideoRAdsList = -1;
+  int GameAdIndex = -1;
+  std::array<int, 6> AdInPages{1, 0, 0, 4, 0, 6};
+  std::array<int, 5> MenuAdInPages{1, 0, 0, 0, 0};
+  int AdsStartFromSession = 0;
+  std::vector<int> RotationAdsList{1, 2, 3};
+  std::vector<int> RotationVideoAdsList{1, 2, 3};
+  int AdDelay = 90;
+  int AdStartdelay = 60;
+  float LcAdDelay = 0.0f;
+  float LfAdDelay = 0.0f;
+  float PreLfAdDelay = 0.0f;
+  float LsAdDelay = 0.0f;
+  float AdCallDelay = 0.5f;
+  float LastAdShownTime = -90.0f;
+  int IsMenuAdOnlyOnce = 1;
+  bool IsMenuAdOpenedInMenu = false;
+  bool IsMenuAdOpenedInLvlSelection = false;
+  bool IsMenuAdOpenedInUpgrade = false;
+  bool IsMenuAdOpenedInLC = false;
+  bool IsMenuAdOpenedInLF = false;
+  int CurrentMenuAdIndex = -1;
+  bool IsMenuLoaded = false;
+  bool IsMenuadloaded = false;
+  bool Sessionpopupopened = false;
+  std::string CurrentPageName;
+  engine::GameObject* Canvasobj = nullptr;
+  std::vector<engine::GameObject*> Allpopups;
+  std::string Privacypolicyurl = "https://www.example.net/trainsim/privacy";
+  std::string Termofserviceurl = "https://www.example.net/trainsim/terms";
+
+  // Filled from the common document.
+  std::vector<int> RatingPopInLevels;
+  std::vector<int> SharingPopInLevels;
+  std::vector<int> Watchvideoupgradelevelcomplete;
+  int RateCoins = 0;
+  int ShareCoins = 0;
+  int IsAppReviewOn = 0;
+  std::string RateDesc;
+  std::string ShareDesc;
+  std::string ShareUrl = "https://share.example.net/trainsim";
+  int IsMoreGamesOn = 0;
+  std::vector<std::string> GameAdsVidoLinkList;
+  std::vector<std::string> GameAdsLinkToList;
+  std::vector<std::string> MiniGameAdsVidoLinkList;
+  std::vector<std::string> MiniGameAdsLinkToList;
+  int MiniAdStartFrmSession = 0;
+  int MiniAdStartFrmTime = 0;
+
+  // Filled from the menu-ad document.
+  std::vector<std::string> MenuAdImgLink;
+  std::vector<std::string> MenuAdLinkTo;
+  std::string MgLink;
+  std::string ExitLink;
+  std::vector<std::string> MgImgLinkList;
+  std::vector<std::string> MgLinkToList;
+
+  // Media, paired by position with the address lists above; a null entry is "not there yet".
+  std::vector<engine::TextureRef> MenuAdTextures;
+  std::vector<engine::TextureRef> MgImgList;
+  std::vector<int> MiniGameAdsDownloadedIndexList;
+
+  // What OpenMenuScene was asked, until the start-up sequence exists to act on it.
+  struct MenuSceneRequest {
+    float waitTime;
+    bool IsFromXml;
+  };
+  std::vector<MenuSceneRequest> menuSceneRequests;
+
+  void awake() override;
+  void start() override;
+  void onDestroy() override;
+
+  void SetInitialAdIndex(bool IsGotXmlData);
+  void SetCurrentMenuAdIndex();
+  // First version: records and logs the request (the title screen opening is a later piece).
+  void OpenMenuScene(float waitTime, bool IsFromXml);
+  // The first-run page does not exist yet, so it is never showing.
+  bool isFirstRunPageShowing() const { return false; }
+};
+
+}  // namespace game::ads
