@@ -9,6 +9,13 @@
 //     co_await otherRoutine();                 // runs it to its end first
 //   }
 //   startRoutine(glide());
+//
+// GCC 12 destroys a lambda's captures twice when the lambda is written inside the co_await
+// expression itself. Lambdas that capture only `this` or references are safe; with value
+// captures (a string, a shared_ptr) name the awaiter first:
+//     engine::WaitUntil done{[req] { return req->done(); }};
+//     co_await done;
+// or return it from a function (engine::untilDone does).
 #include <coroutine>
 #include <cstdint>
 #include <exception>
