@@ -1,5 +1,6 @@
 #include "content/scenes.hpp"
 
+#include "content/drive_test.hpp"
 #include "content/placeholder.hpp"
 #include "game/ads/ads.hpp"
 #include "game/shell/scene_catalogue.hpp"
@@ -18,6 +19,7 @@ void buildStartup(engine::SceneBuild& build) {
 void registerScenes(engine::SceneManager& scenes) {
   for (const std::string& name : game::scenes::buildOrder())
     scenes.add(name, name == game::scenes::Startup ? buildStartup : buildPlaceholder);
+  scenes.add(kDriveTestScene, [](engine::SceneBuild& build) { buildDriveTest(build); });
 }
 
 }  // namespace content

@@ -111,6 +111,13 @@ const std::vector<Flag>& flags() {
          o.traceFile = v;
          return std::optional<std::string>();
        }},
+      {"--train", "N", "the chosen train, 1 to 8, as if picked in train selection",
+       [](Options& o, const std::string& v) -> std::optional<std::string> {
+         int n = 0;
+         if (auto err = positiveInt("--train", v, n, 8)) return err;
+         o.train = n;
+         return std::nullopt;
+       }},
       {"--help", nullptr, "show this list",
        [](Options& o, const std::string&) { o.help = true; return std::optional<std::string>(); }},
   };
@@ -119,7 +126,7 @@ const std::vector<Flag>& flags() {
 
 // Flags whose subjects are not in this build yet; named so that the message is clear.
 const std::vector<std::string>& notYetAvailable() {
-  static const std::vector<std::string> names = {"--level", "--train", "--autopilot", "--screenshot", "--at"};
+  static const std::vector<std::string> names = {"--level", "--autopilot", "--screenshot", "--at"};
   return names;
 }
 

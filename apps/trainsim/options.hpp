@@ -25,6 +25,7 @@ struct Options {
   std::optional<bool> network;     // --network on|off; unset: ask the system
   std::string logFile;
   std::string traceFile;
+  std::optional<int> train;  // the chosen train (1 to 8) before the first scene
   bool help = false;
 };
 

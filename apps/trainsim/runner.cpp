@@ -12,11 +12,14 @@
 #include "apps/trainsim/input_setup.hpp"
 #include "apps/trainsim/trace_writer.hpp"
 #include "content/scenes.hpp"
+#include "engine/audio/audio.hpp"
 #include "engine/core/core.hpp"
 #include "engine/gui/gui.hpp"
 #include "engine/net/net.hpp"
+#include "engine/physics/physics.hpp"
 #include "engine/store/store_module.hpp"
 #include "game/ads/ads.hpp"
+#include "game/screens/train_selection.hpp"
 
 namespace trainsim {
 namespace {
@@ -53,6 +56,11 @@ int run(const Options& options) {
     remote = *fromFile;
   if (!options.configBase.empty()) remote.useBaseForAll(options.configBase);
   remote.dataDir = dataDir;
+  e.install(std::make_unique<engine::PhysicsWorld>());
+  if (!e.service<engine::Audio>())
+    e.install(std::make_unique<engine::Audio>(std::make_unique<engine::HeadlessAudioBackend>(),
+                                              engine::ClipLibrary::scan(engine::assetsDir() / "audio")));
+  if (options.train) game::screens::TrainSelection::trainno = *options.train;
 
   content::registerScenes(e.scenes());
   if (!options.startScene.empty()) {

@@ -25,6 +25,13 @@ class Collider : public Component {
 
   // The body that moves this collider, or null for a static one.
   Rigidbody* attachedRigidbody() const;
+
+  ~Collider() override;
+  void onEnable() override;
+  void onDisable() override;
+
+  // ---- for the physics world: its record of this collider, null while it has none
+  void* physicsHandle = nullptr;
 };
 
 class BoxCollider : public Collider {

@@ -1,8 +1,21 @@
 #include "engine/physics/rigidbody.hpp"
 
+#include "engine/core/engine.hpp"
 #include "engine/core/object.hpp"
 
 namespace engine {
+namespace {
+
+// A continuous force added in a frame update acts for that frame's share of a physics
+// step, so a force held every frame gives the same push at 30, 60 or 144 frames per
+// second (and none while the game is paused). Inside a physics step it acts for the step.
+float continuousWeight() {
+  const Engine* e = Engine::currentOrNull();
+  if (!e || e->time().inFixedStep()) return 1.0f;
+  return e->time().deltaTime() / e->time().fixedDeltaTimeF();
+}
+
+}  // namespace
 
 void Rigidbody::setVelocity(glm::vec3 v) {
   velocity_ = v;
@@ -30,8 +43,8 @@ bool Rigidbody::takeAngularVelocityWrite(glm::vec3& out) {
 
 void Rigidbody::addForce(glm::vec3 f, ForceMode mode) {
   switch (mode) {
-    case ForceMode::Force: pending_.force += f; break;
-    case ForceMode::Acceleration: pending_.acceleration += f; break;
+    case ForceMode::Force: pending_.force += f * continuousWeight(); break;
+    case ForceMode::Acceleration: pending_.acceleration += f * continuousWeight(); break;
     case ForceMode::Impulse: pending_.impulse += f; break;
     case ForceMode::VelocityChange: pending_.velocityChange += f; break;
   }
@@ -40,8 +53,8 @@ void Rigidbody::addForce(glm::vec3 f, ForceMode mode) {
 
 void Rigidbody::addTorque(glm::vec3 t, ForceMode mode) {
   switch (mode) {
-    case ForceMode::Force: pending_.torque += t; break;
-    case ForceMode::Acceleration: pending_.angularAcceleration += t; break;
+    case ForceMode::Force: pending_.torque += t * continuousWeight(); break;
+    case ForceMode::Acceleration: pending_.angularAcceleration += t * continuousWeight(); break;
     case ForceMode::Impulse: pending_.angularImpulse += t; break;
     case ForceMode::VelocityChange: pending_.angularVelocityChange += t; break;
   }

@@ -32,12 +32,20 @@ class Rigidbody : public Component {
   void setAngularVelocity(glm::vec3 w);
 
   // Forces and torques gather until the next physics step, which applies and clears them.
+  // Force and Acceleration are continuous: added in a frame update they count for the
+  // frame's share of a physics step, so holding one every frame pushes the same at any
+  // frame rate; added in fixedUpdate they act for that step.
   void addForce(glm::vec3 worldForce, ForceMode mode = ForceMode::Force);
   void addTorque(glm::vec3 worldTorque, ForceMode mode = ForceMode::Force);
   // About the body's own axes, as they stand when called.
   void addRelativeTorque(glm::vec3 localTorque, ForceMode mode = ForceMode::Force);
 
+  ~Rigidbody() override;
+  void onEnable() override;
+  void onDisable() override;
+
   // ---- for the physics world
+  void* physicsHandle = nullptr;  // its record of this body, null while it has none
   struct Pending {
     glm::vec3 force{0.0f};            // N, applied over the next step
     glm::vec3 torque{0.0f};           // N m, applied over the next step

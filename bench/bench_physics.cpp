@@ -1,0 +1,99 @@
+// Costs of the physical train: the drive scene run headless at 60 frames per second with
+// the fastest train at full lever (budget: at least 60 simulated seconds per second on
+// one core), and one physics step of the world with one train in it.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "content/drive_test.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/gui/gui.hpp"
+#include "engine/input/input.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/store/store_module.hpp"
+#include "game/driving/driving.hpp"
+#include "game/screens/train_selection.hpp"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// The runner's modules, the drive scene with train 8, the lever pushed to the top.
+struct DriveScene {
+  engine::Engine e;
+  engine::PhysicsWorld* world = nullptr;
+  content::RailWatch* watch = nullptr;
+
+  DriveScene() {
+    game::driving::resetStatics();
+    game::screens::TrainSelection::trainno = 8;
+    e.install(std::make_unique<engine::ScreenGui>());
+    e.install(std::make_unique<engine::Input>(std::make_unique<engine::LiveInputSource>()));
+    engine::installStore(e, engine::PrefsStore::inMemory());
+    e.install(std::make_unique<engine::Audio>(std::make_unique<engine::HeadlessAudioBackend>(), engine::ClipLibrary{}));
+    world = &e.install(std::make_unique<engine::PhysicsWorld>());
+    e.scenes().add("DriveTest", [](engine::SceneBuild& b) { content::buildDriveTest(b); });
+    e.scenes().loadScene("DriveTest");
+    e.frame(kFrame);
+    e.frame(kFrame);
+    watch = e.scenes().activeScene().findComponent<content::RailWatch>();
+    auto* lever = e.scenes().activeScene().findComponent<game::driving::vSliderRam>();
+    lever->moveThumb(0.0f, lever->maxY);
+  }
+  ~DriveScene() { game::driving::resetStatics(); }
+};
+
+// One iteration is one simulated second (60 frames); the rate is simulated seconds per
+// wall-clock second. The train runs out of route after about two minutes, so the scene
+// is built afresh (outside the timing) every 100 s.
+void BM_DriveSceneRealTimeFactor(benchmark::State& state) {
+  auto scene = std::make_unique<DriveScene>();
+  int seconds = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 60; ++i) scene->e.frame(kFrame);
+    if (++seconds == 100) {
+      state.PauseTiming();
+      scene.reset();
+      scene = std::make_unique<DriveScene>();
+      seconds = 0;
+      state.ResumeTiming();
+    }
+  }
+  state.counters["simulated_x_real_time"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["on_rails"] = scene->watch && !scene->watch->everDerailed ? 1 : 0;
+}
+BENCHMARK(BM_DriveSceneRealTimeFactor)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+
+// The world alone: one 0.02 s step with every wheel driven, as MoveTrain does each frame.
+// Arguments: sub-steps, solver iterations.
+void BM_PhysicsStepOneTrain(benchmark::State& state) {
+  std::unique_ptr<DriveScene> scene;
+  std::vector<engine::Rigidbody*> wheels;
+  auto fresh = [&] {
+    scene.reset();
+    scene = std::make_unique<DriveScene>();
+    scene->world->settings().substeps = static_cast<int>(state.range(0));
+    scene->world->settings().solverIterations = static_cast<int>(state.range(1));
+    wheels.clear();
+    for (engine::GameObject* w : scene->watch->rig.wheels) wheels.push_back(w->getComponent<engine::Rigidbody>());
+  };
+  fresh();
+  int steps = 0;
+  for (auto _ : state) {
+    for (engine::Rigidbody* rb : wheels) rb->addRelativeTorque({100.0f, 0.0f, 0.0f});
+    scene->world->physicsStep(scene->e, 0.02f);
+    if (++steps == 4000) {  // 80 s in: start again before the route runs out
+      state.PauseTiming();
+      fresh();
+      steps = 0;
+      state.ResumeTiming();
+    }
+  }
+  state.counters["substeps"] = scene->world->settings().substeps;
+  state.counters["solver_iterations"] = scene->world->settings().solverIterations;
+}
+// The settings in use (5 sub-steps, 10 iterations) against the probe's 10 x 30.
+BENCHMARK(BM_PhysicsStepOneTrain)->Unit(benchmark::kMicrosecond)->Args({5, 10})->Args({10, 30});
+
+}  // namespace

@@ -1,0 +1,125 @@
+#include "content/drive_hud.hpp"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "engine/gui/gui.hpp"
+#include "engine/input/input.hpp"
+
+namespace content {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::ScreenImage;
+using engine::ScreenText;
+
+// Design sizes on the 1280 x 800 page, as fractions of the screen; the components size
+// the images themselves when they start, these only place them.
+constexpr float kPageW = 1280.0f;
+constexpr float kPageH = 800.0f;
+constexpr float kLeverW = 102.0f / kPageW;
+constexpr float kLeverH = 358.0f / kPageH;
+constexpr float kThumbW = 140.0f / kPageW;
+constexpr float kBrakeW = 88.0f / kPageW;
+constexpr float kZoomKnobH = 32.0f / kPageH;
+constexpr float kAccelBgW = 100.0f / kPageW;
+constexpr float kAccelW = 124.0f / kPageW;
+
+constexpr float kLeverX = 1.0f - 0.03f - kLeverW;
+constexpr float kLeverY = 0.10f;
+constexpr float kThumbX = kLeverX + kLeverW * 0.5f - kThumbW * 0.5f;
+constexpr float kBrakeX = kThumbX - kBrakeW - 0.015f;
+// The zoom knob's travel is fixed by the component (0.37 to 0.61); its background spans it.
+constexpr float kZoomX = 0.03f;
+constexpr float kZoomBgY = 0.37f - kZoomKnobH * 0.5f;
+constexpr float kAccelBgX = 0.13f;
+
+// The tint shows through until the picture exists; once it does, it is drawn as made.
+void paint(ScreenImage& image, const char* textureName, Color fallback) {
+  image.texture = engine::Texture::named(textureName);
+  std::error_code ec;
+  const bool present = std::filesystem::exists(engine::assetsDir() / (std::string(textureName) + ".png"), ec);
+  image.color = present ? Color{} : fallback;
+}
+
+ScreenImage& image(engine::Scene& scene, GameObject& parent, const char* name, glm::vec3 anchorAndDepth) {
+  GameObject& o = scene.createObject(name, &parent.transform());
+  o.transform().localPosition = anchorAndDepth;
+  return o.addComponent<ScreenImage>();
+}
+
+ScreenText& label(engine::Scene& scene, GameObject& parent, const char* name, glm::vec3 anchorAndDepth,
+                  std::string text, engine::TextAnchor alignment) {
+  GameObject& o = scene.createObject(name, &parent.transform());
+  o.transform().localPosition = anchorAndDepth;
+  auto& t = o.addComponent<ScreenText>();
+  t.text = std::move(text);
+  t.fontSize = scene.engine().screenWidth() / 60;
+  t.alignment = alignment;
+  return t;
+}
+
+}  // namespace
+
+DriveHud buildDriveHud(engine::Scene& scene) {
+  DriveHud hud;
+  GameObject& root = scene.createObject("DriveHud");
+  hud.root = &root;
+
+  // The lever.
+  GameObject& leverObject = scene.createObject("ThrottleLever", &root.transform());
+  auto& lever = leverObject.addComponent<game::driving::vSliderRam>();
+  hud.lever = &lever;
+  lever.SliderBG = &image(scene, root, "SliderBG", {kLeverX, kLeverY, 20.0f});
+  paint(*lever.SliderBG, "ui/lever_bg", {0.25f, 0.27f, 0.30f, 0.85f});
+  // A bare touch area over the background: never drawn, only hit-tested.
+  lever.ZoomSliderTempBg = &image(scene, root, "ZoomSliderTempBg", {kLeverX, kLeverY, 21.0f});
+  lever.ZoomSliderTempBg->color = {1.0f, 1.0f, 1.0f, 0.0f};
+  lever.BrakeBtn = &image(scene, root, "BrakeBtn", {kBrakeX, kLeverY, 22.0f});
+  paint(*lever.BrakeBtn, "ui/brake", {0.80f, 0.18f, 0.15f, 1.0f});
+  lever.SliderThumb = &image(scene, root, "SliderThumb", {kThumbX, kLeverY, 25.0f});
+  paint(*lever.SliderThumb, "ui/lever_knob", {0.90f, 0.90f, 0.86f, 1.0f});
+
+  using engine::TextAnchor;
+  lever.OutPutValueText = &label(scene, root, "OutPutValueText", {kThumbX - 0.005f, kLeverY + 0.046f, 26.0f},
+                                 "POWER", TextAnchor::MiddleRight);
+  lever.min = &label(scene, root, "min", {kLeverX - 0.005f, kLeverY, 26.0f}, "MIN", TextAnchor::LowerRight);
+  lever.max = &label(scene, root, "max", {kLeverX - 0.005f, kLeverY + kLeverH, 26.0f}, "MAX", TextAnchor::UpperRight);
+  lever.output = &label(scene, root, "output", {kLeverX + kLeverW * 0.5f, kLeverY + kLeverH + 0.01f, 26.0f},
+                        "THROTTLE", TextAnchor::LowerCenter);
+  // Cleared by the lever when it starts.
+  label(scene, root, "SliderValue", {kLeverX + kLeverW * 0.5f, kLeverY - 0.01f, 26.0f}, "0",
+        TextAnchor::UpperCenter);
+
+  // The zoom knob. Its holder moves with the finger; the knob hangs half its height below,
+  // so the finger holds it by the middle and can drag it both ways.
+  ScreenImage& zoomBg = image(scene, root, "ZoomBg", {kZoomX, kZoomBgY, 1.0f});
+  paint(zoomBg, "ui/zoom_bg", {0.25f, 0.27f, 0.30f, 0.7f});
+  GameObject& zoomHolder = scene.createObject("Slider", &root.transform());
+  zoomHolder.transform().localPosition = {kZoomX, 0.49f, 2.0f};
+  ScreenImage& zoomKnob = image(scene, zoomHolder, "ZoomSlider", {0.0f, -kZoomKnobH * 0.5f, 0.0f});
+  paint(zoomKnob, "ui/zoom_knob", {0.90f, 0.90f, 0.86f, 1.0f});
+  auto& zoom = zoomHolder.addComponent<game::driving::Slider>();
+  zoom.ZoomSlider = &zoomKnob;
+  zoom.ZoomBg = &zoomBg;
+  hud.zoom = &zoom;
+
+  // The passive lever picture, bottom left beside the zoom column.
+  ScreenImage& accelBg = image(scene, root, "AccelBg", {kAccelBgX, 0.05f, 1.0f});
+  paint(accelBg, "ui/lever_bg", {0.25f, 0.27f, 0.30f, 0.6f});
+  ScreenImage& accel = image(scene, root, "Accel", {kAccelBgX + kAccelBgW * 0.5f - kAccelW * 0.5f, 0.06f, 2.0f});
+  paint(accel, "ui/lever_knob", {0.90f, 0.90f, 0.86f, 0.8f});
+  auto& display = accelBg.gameObject().addComponent<game::driving::TrainMoveController>();
+  display.AccelBg = &accelBg;
+  display.Accel = &accel;
+  hud.display = &display;
+
+  // The lever and the zoom knob read separate fingers. The junction control will switch
+  // this on for the whole level scene; until it exists the controls do it themselves.
+  if (auto* input = scene.engine().service<engine::Input>()) input->setMultiTouchEnabled(true);
+  return hud;
+}
+
+}  // namespace content

@@ -1,0 +1,12 @@
+#include "game/driving/driving.hpp"
+
+namespace game::driving {
+
+void resetStatics() {
+  vSliderRam::resetStatics();
+  TrainMoveController::resetStatics();
+  Checking::resetStatics();
+  TrainSound::resetStatics();
+}
+
+}  // namespace game::driving

@@ -1,0 +1,18 @@
+#pragma once
+// The door to game/driving: the components of a level scene that drive the train.
+#include "game/driving/change_the_train.hpp"
+#include "game/driving/checking.hpp"
+#include "game/driving/move_train.hpp"
+#include "game/driving/rounding.hpp"
+#include "game/driving/scenery.hpp"
+#include "game/driving/slider.hpp"
+#include "game/driving/train_move_controller.hpp"
+#include "game/driving/train_sound.hpp"
+#include "game/driving/v_slider_ram.hpp"
+
+namespace game::driving {
+
+// Back to a fresh run: every static of the driving components.
+void resetStatics();
+
+}  // namespace game::driving

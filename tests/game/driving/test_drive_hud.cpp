@@ -1,0 +1,95 @@
+// The driving controls as the level HUD lays them out, driven by a script as the runner
+// drives them.
+#include <gtest/gtest.h>
+
+#include "content/drive_hud.hpp"
+#include "engine/gui/gui.hpp"
+#include "engine/input/input.hpp"
+#include "engine/store/store_module.hpp"
+#include "game/screens/train_selection.hpp"
+#include "game/shell/prefs_keys.hpp"
+#include "tests/support/recorder.hpp"
+
+using namespace game::driving;
+
+namespace {
+
+struct HudRun {
+  explicit HudRun(engine::EngineConfig config, const char* script = "") : e(config) {
+    game::driving::resetStatics();
+    e.install(std::make_unique<engine::ScreenGui>());
+    engine::InputScript parsed = engine::parseInputScript(script);
+    EXPECT_TRUE(parsed.ok()) << parsed.error->message;
+    e.install(std::make_unique<engine::Input>(std::make_unique<engine::ScriptedInputSource>(std::move(parsed.events))));
+    engine::installStore(e, engine::PrefsStore::inMemory()).setInt(game::keys::SelectedTrainNumber, 8);
+    e.scenes().add("HudTest", [this](engine::SceneBuild& b) { hud = content::buildDriveHud(b.scene()); });
+    e.scenes().loadScene("HudTest");
+    testing_support::runFrames(e, 2);  // loaded, then started
+  }
+  ~HudRun() { game::driving::resetStatics(); }
+  const engine::ScreenImage& imageOf(const char* name) const {
+    return *e.find(name)->getComponent<engine::ScreenImage>();
+  }
+  engine::Engine e;
+  content::DriveHud hud;
+};
+
+}  // namespace
+
+TEST(DriveHud, ControlsSitUnderThePlayersThumbsOnEveryScreen) {
+  for (engine::EngineConfig size : {engine::EngineConfig{1280, 800}, engine::EngineConfig{1920, 1080},
+                                    engine::EngineConfig{2400, 1080}}) {
+    SCOPED_TRACE(testing::Message() << size.screenWidth << "x" << size.screenHeight);
+    HudRun run(size);
+    const auto w = static_cast<float>(size.screenWidth);
+    const auto h = static_cast<float>(size.screenHeight);
+    for (const char* name : {"SliderBG", "SliderThumb", "BrakeBtn", "ZoomSliderTempBg", "ZoomSlider", "ZoomBg",
+                             "AccelBg", "Accel"}) {
+      const engine::PixelRect r = run.imageOf(name).screenRect();
+      EXPECT_GT(r.width, 0.0f) << name;
+      EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.right() <= w && r.top() <= h) << name;
+    }
+    for (const char* name : {"OutPutValueText", "min", "max", "output", "SliderValue"})
+      EXPECT_NE(run.e.find(name), nullptr) << name;
+    EXPECT_EQ(run.e.find("SliderValue")->getComponent<engine::ScreenText>()->text, "");
+
+    const vSliderRam& lever = *run.hud.lever;
+    EXPECT_GT(run.imageOf("SliderBG").screenRect().x, w * 0.75f);
+    EXPECT_LT(run.imageOf("ZoomBg").screenRect().right(), w * 0.25f);
+    EXPECT_LT(run.imageOf("BrakeBtn").screenRect().right(), run.imageOf("SliderThumb").screenRect().x);
+    EXPECT_NEAR(lever.SliderThumb->transform().position().y, lever.minY, 1e-6f);
+    EXPECT_GT(lever.maxY - lever.minY, 0.3f);
+    EXPECT_EQ(lever.maxLimit, 100.0f);
+    // The zoom knob's travel lies on its background.
+    const engine::PixelRect bg = run.imageOf("ZoomBg").screenRect();
+    EXPECT_LE(bg.y, 0.37f * h - run.imageOf("ZoomSlider").screenRect().height * 0.5f + 1.0f);
+    EXPECT_GE(bg.top(), 0.61f * h + run.imageOf("ZoomSlider").screenRect().height * 0.5f - 1.0f);
+  }
+}
+
+TEST(DriveHud, ScriptDragsTheLeverToTheTopAndTheBrakeBringsItBack) {
+  HudRun run({1920, 1080},
+             "0.1 touch 0 began @SliderThumb\n"
+             "0.3 touch 0 moved 0.95 0.95\n"
+             "0.5 touch 0 ended 0.95 0.95\n"
+             // The zoom knob, with the other thumb, in steps a finger makes.
+             "0.6 touch 1 began 0.06 0.49\n"
+             "0.65 touch 1 moved 0.06 0.475\n"
+             "0.7 touch 1 moved 0.06 0.46\n"
+             "0.75 touch 1 moved 0.06 0.445\n"
+             "0.8 touch 1 moved 0.06 0.43\n"
+             "0.85 touch 1 moved 0.06 0.415\n"
+             "0.9 touch 1 moved 0.06 0.41\n"
+             "0.95 touch 1 ended\n"
+             "1.0 press @BrakeBtn\n"
+             "3.0 release\n");
+  testing_support::runSeconds(run.e, 0.55);
+  EXPECT_EQ(vSliderRam::TrainSpeedValue, 100);
+  testing_support::runSeconds(run.e, 0.4);
+  EXPECT_EQ(run.hud.zoom->ZoomValue, 20);  // 0.41 x -98 + 60 = 19.82
+  testing_support::runSeconds(run.e, 1.5);
+  EXPECT_TRUE(vSliderRam::isBraking);
+  EXPECT_EQ(vSliderRam::TrainSpeedValue, 0);
+  testing_support::runSeconds(run.e, 1.0);
+  EXPECT_FALSE(vSliderRam::isBraking);
+}
