@@ -65,6 +65,17 @@ void BM_DriveSceneRealTimeFactor(benchmark::State& state) {
 }
 BENCHMARK(BM_DriveSceneRealTimeFactor)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
+// Building the drive scene and its first two frames, as the physics scenarios do many
+// times: the scenery's meshes are made once per run, so this is the cost of a rebuild.
+void BM_DriveSceneBuild(benchmark::State& state) {
+  DriveScene first;  // makes the shared meshes outside the timing
+  for (auto _ : state) {
+    DriveScene scene;
+    benchmark::DoNotOptimize(scene.watch);
+  }
+}
+BENCHMARK(BM_DriveSceneBuild)->Unit(benchmark::kMillisecond);
+
 // The world alone: one 0.02 s step with every wheel driven, as MoveTrain does each frame.
 // Arguments: sub-steps, solver iterations.
 void BM_PhysicsStepOneTrain(benchmark::State& state) {

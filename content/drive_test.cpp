@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/drive_hud.hpp"
+#include "content/drive_scenery.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/render/components.hpp"
 #include "game/driving/driving.hpp"
@@ -11,18 +12,54 @@
 namespace content {
 namespace {
 
-// Keeps the camera behind and above the train.
+// A chase camera: behind and above the leading vehicle, looking down the track ahead.
+// It sits on the line behind the train rather than behind the body's nose, so in the curve
+// it swings round with the track; it eases towards its spot so bumps and steps do not shake it.
 class FollowTrain : public engine::Component {
  public:
   engine::Transform* target = nullptr;
+  const RailWatch* watch = nullptr;  // which line the train is on
+  const Route* main = nullptr;
+  const Route* branch = nullptr;
+  float junctionAt = 0.0f;
+  float back = 15.0f, height = 8.0f, side = 1.5f, ahead = 45.0f;
+  float stiffness = 6.0f;  // per second
+
   void lateUpdate() override {
     if (!target) return;
     const glm::vec3 at = target->position();
-    const glm::vec3 back = -target->forward();
-    transform().setPosition(at + back * 16.0f + glm::vec3(0.0f, 6.0f, 0.0f));
-    const glm::vec3 look = glm::normalize(at + glm::vec3(0.0f, 2.0f, 0.0f) - transform().position());
-    transform().setRotation(glm::quatLookAtLH(look, glm::vec3(0.0f, 1.0f, 0.0f)));
+    glm::vec3 wantPosition = at - target->forward() * back - target->right() * side + glm::vec3(0.0f, height, 0.0f);
+    glm::vec3 wantLook = at + target->forward() * ahead;
+    const bool onBranch = watch && watch->onBranch && branch && !branch->empty();
+    const Route* line = onBranch ? branch : main;
+    if (line && !line->empty()) {
+      auto& hint = onBranch ? branchHint_ : mainHint_;
+      const RouteProjection q = line->project(at, hint);
+      hint = q.index;
+      // Behind the junction the branch has no line of its own: the main line's serves.
+      const glm::vec3 behind = onBranch && q.distance < back && main
+                                   ? centrelinePoint(*main, junctionAt + q.distance - back)
+                                   : centrelinePoint(*line, q.distance - back);
+      // A little to the left, so the train's side shows and not only its roof.
+      const glm::vec3 left = -line->at(q.distance).right;
+      wantPosition = behind + left * side + glm::vec3(0.0f, height + 1.5f, 0.0f);
+      wantLook = centrelinePoint(*line, q.distance + ahead) + glm::vec3(0.0f, 1.5f, 0.0f);
+    }
+    const float dt = engine().time().deltaTime();
+    const float blend = started_ ? 1.0f - std::exp(-stiffness * dt) : 1.0f;
+    position_ = glm::mix(position_, wantPosition, blend);
+    look_ = glm::mix(look_, wantLook, blend);
+    started_ = true;
+    transform().setPosition(position_);
+    const glm::vec3 view = look_ - position_;
+    if (glm::length(view) > 1e-3f)
+      transform().setRotation(glm::quatLookAtLH(glm::normalize(view), glm::vec3(0.0f, 1.0f, 0.0f)));
   }
+
+ private:
+  bool started_ = false;
+  glm::vec3 position_{0.0f}, look_{0.0f};
+  std::optional<std::size_t> mainHint_, branchHint_;
 };
 
 const Route& mainRoute() {
@@ -67,20 +104,36 @@ void buildDriveTest(engine::SceneBuild& build, const DriveTestOptions& options) 
   const Route& branch = branchRoute();
   const TrackProfile profile;
 
+  // Late afternoon sun from behind the driver's left shoulder at the start.
   engine::GameObject& sun = scene.createObject("Sun");
-  sun.transform().setLocalEulerAngles({50.0f, -30.0f, 0.0f});
-  sun.addComponent<engine::Light>();
+  sun.transform().setLocalEulerAngles({42.0f, 35.0f, 0.0f});
+  auto& sunLight = sun.addComponent<engine::Light>();
+  sunLight.type = engine::LightType::Directional;
+  sunLight.color = {1.0f, 0.95f, 0.86f};
+  auto& environment = sun.addComponent<engine::Environment>();
+  environment.ambient = {0.42f, 0.45f, 0.5f};
+  environment.fogStart = 150.0f;
+  environment.fogEnd = 420.0f;
 
-  buildTrack(scene, main, 0.0f, layout.junctionAt, "Track", profile);
+  // The grooves the wheels run in are for the physics only; the visible track is drawn over them.
+  std::vector<TrackPiece> pieces = buildTrack(scene, main, 0.0f, layout.junctionAt, "Track", profile);
   engine::GameObject& junctionObject = scene.createObject("Junction");
   auto& junction = junctionObject.addComponent<DriveJunction>();
   junction.junction = buildJunction(scene, main, layout.junctionAt, layout.junctionLength, branch, "Junction", profile);
-  buildTrack(scene, main, layout.junctionAt + layout.junctionLength, main.length(), "Track After", profile);
-  buildTrack(scene, branch, layout.junctionLength, branch.length(), "Branch", profile);
+  for (auto& more : {buildTrack(scene, main, layout.junctionAt + layout.junctionLength, main.length(), "Track After", profile),
+                     buildTrack(scene, branch, layout.junctionLength, branch.length(), "Branch", profile)})
+    pieces.insert(pieces.end(), more.begin(), more.end());
+  pieces.push_back(junction.junction.main);
+  pieces.push_back(junction.junction.branch);
+  for (const TrackPiece& piece : pieces)
+    if (piece.object)
+      if (auto* look = piece.object->getComponent<engine::MeshRenderer>()) look->setEnabled(false);
+  buildDriveScenery(scene, {&main, &branch, layout.junctionAt, layout.gradeTo});
 
   const int number = options.train >= 1 && options.train <= 8 ? options.train : game::screens::TrainSelection::trainno;
   const TrainPhysics& train = trainPhysics(number);
   TrainRig rig = buildTrainRig(scene, train, main, options.startDistance, profile);
+  dressTrainRig(scene, rig, main, options.startDistance);
   rig.body->addComponent<driving::Checking>();
   auto& source = rig.body->addComponent<engine::AudioSource>();
   source.loop = true;
@@ -102,9 +155,11 @@ void buildDriveTest(engine::SceneBuild& build, const DriveTestOptions& options) 
 
   engine::GameObject& camera = scene.createObject("Main Camera");
   camera.setTag("MainCamera");
-  camera.addComponent<engine::Camera>();
+  auto& lens = camera.addComponent<engine::Camera>();
+  lens.fieldOfView = 55.0f;
+  lens.nearClip = 0.5f;
+  lens.farClip = 430.0f;  // the fog has closed in by then
   camera.addComponent<engine::AudioListener>();
-  camera.addComponent<FollowTrain>().target = &rig.body->transform();
 
   buildDriveHud(scene);
 
@@ -116,6 +171,15 @@ void buildDriveTest(engine::SceneBuild& build, const DriveTestOptions& options) 
   watch.junctionAt = layout.junctionAt;
   watch.wheelRadius = train.wheelRadius;
   watch.profile = profile;
+
+  auto& follow = camera.addComponent<FollowTrain>();
+  follow.target = &rig.body->transform();
+  follow.watch = &watch;
+  follow.main = &main;
+  follow.branch = &branch;
+  follow.junctionAt = layout.junctionAt;
+  // Behind the first vehicle's cab end, over the coaches that follow it.
+  follow.back = 0.5f * leadVehicleLength(number) + 9.0f;
 }
 
 void RailWatch::awake() {

@@ -3,6 +3,7 @@
 #include "content/drive_test.hpp"
 #include "content/placeholder.hpp"
 #include "game/ads/ads.hpp"
+#include "content/showcase.hpp"
 #include "game/shell/scene_catalogue.hpp"
 
 namespace content {
@@ -20,6 +21,8 @@ void registerScenes(engine::SceneManager& scenes) {
   for (const std::string& name : game::scenes::buildOrder())
     scenes.add(name, name == game::scenes::Startup ? buildStartup : buildPlaceholder);
   scenes.add(kDriveTestScene, [](engine::SceneBuild& build) { buildDriveTest(build); });
+  scenes.add("Showcase", buildShowcase);
+  scenes.add("ShowcaseTour", buildShowcaseTour);
 }
 
 }  // namespace content

@@ -70,7 +70,8 @@ TrainRig buildTrainRig(engine::Scene& scene, const TrainPhysics& train, const Ro
   for (int n = 1; n <= 8; ++n) {
     engine::GameObject& model = scene.createObject("Train" + std::to_string(n), &body.transform());
     model.setLayer(kTrainLayer);
-    model.transform().localPosition = {0.0f, 0.0f, 0.0f};
+    // The slot's origin is at rail height, where the models have theirs.
+    model.transform().localPosition = {0.0f, -axleHeight, 0.0f};
     model.transform().localRotation = glm::quat(1, 0, 0, 0);
     rig.models[std::size_t(n - 1)] = &model;
   }

@@ -1,13 +1,19 @@
 #include "apps/trainsim/input_setup.hpp"
 
+#include "apps/trainsim/desktop_bindings.hpp"
 #include "engine/input/input.hpp"
 
 namespace trainsim {
 
 std::string installInput(engine::Engine& engine, const Options& options) {
   if (options.script.empty()) {
-    // The window layer feeds the live source; headless runs without a script get no input.
-    engine.install(std::make_unique<engine::Input>(std::make_unique<engine::LiveInputSource>()));
+    // The window feeds the desktop source (mouse, touch, keys and the control bindings);
+    // headless runs without a script get no input.
+    if (options.headless)
+      engine.install(std::make_unique<engine::Input>(std::make_unique<engine::LiveInputSource>()));
+    else
+      engine.install(std::make_unique<engine::Input>(
+          std::make_unique<engine::DesktopInputSource>(desktopBindings())));
     return {};
   }
   engine::InputScript script = engine::loadInputScript(options.script);

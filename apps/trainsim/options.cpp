@@ -49,6 +49,7 @@ const std::vector<Flag>& flags() {
            return "--size needs WIDTHxHEIGHT between 16 and 16384, not \"" + v + "\"";
          o.width = w;
          o.height = h;
+         o.fixedSize = true;
          return std::nullopt;
        }},
       {"--fps", "N", "frames per second of the headless clock (default 60)",
@@ -118,6 +119,22 @@ const std::vector<Flag>& flags() {
          o.train = n;
          return std::nullopt;
        }},
+      {"--screenshot", "FILE", "write a PNG of the frame at game time --at T (also with --headless)",
+       [](Options& o, const std::string& v) -> std::optional<std::string> {
+         if (v.empty()) return "--screenshot needs a file name";
+         o.screenshot = v;
+         return std::nullopt;
+       }},
+      {"--at", "T", "game time in seconds of the --screenshot frame",
+       [](Options& o, const std::string& v) -> std::optional<std::string> {
+         char* end = nullptr;
+         const double t = std::strtod(v.c_str(), &end);
+         if (v.empty() || *end != '\0' || !(t >= 0.0) || t > 1e7)
+           return "--at needs a game time in seconds, not \"" + v + "\"";
+         o.screenshotAt = t;
+         o.screenshotAtGiven = true;
+         return std::nullopt;
+       }},
       {"--help", nullptr, "show this list",
        [](Options& o, const std::string&) { o.help = true; return std::optional<std::string>(); }},
   };
@@ -126,7 +143,7 @@ const std::vector<Flag>& flags() {
 
 // Flags whose subjects are not in this build yet; named so that the message is clear.
 const std::vector<std::string>& notYetAvailable() {
-  static const std::vector<std::string> names = {"--level", "--autopilot", "--screenshot", "--at"};
+  static const std::vector<std::string> names = {"--level", "--autopilot"};
   return names;
 }
 
@@ -161,6 +178,7 @@ std::variant<Options, OptionsError> parseOptions(const std::vector<std::string>&
     }
     if (auto err = flag->apply(o, value)) return OptionsError{*err};
   }
+  if (o.screenshot.empty() != !o.screenshotAtGiven) return OptionsError{"--screenshot and --at go together"};
   return o;
 }
 

@@ -13,6 +13,7 @@ struct Options {
   std::string dataDir;  // empty: the user's data folder
   int width = 1280;
   int height = 800;
+  bool fixedSize = false;  // --size given: the window keeps that size
   int fps = 60;
   std::uint64_t seed = 1;
   std::string script;
@@ -26,6 +27,9 @@ struct Options {
   std::string logFile;
   std::string traceFile;
   std::optional<int> train;  // the chosen train (1 to 8) before the first scene
+  std::string screenshot;  // PNG written at game time screenshotAt
+  double screenshotAt = 0.0;
+  bool screenshotAtGiven = false;
   bool help = false;
 };
 

@@ -9,10 +9,11 @@
 #include <optional>
 #include <thread>
 
+#include "apps/trainsim/display.hpp"
 #include "apps/trainsim/input_setup.hpp"
+#include "apps/trainsim/media_setup.hpp"
 #include "apps/trainsim/trace_writer.hpp"
 #include "content/scenes.hpp"
-#include "engine/audio/audio.hpp"
 #include "engine/core/core.hpp"
 #include "engine/gui/gui.hpp"
 #include "engine/net/net.hpp"
@@ -36,15 +37,28 @@ int run(const Options& options) {
     return 2;
   }
   const bool realTime = !options.headless;
-  if (!options.headless)
-    engine::log::info("this build has no window yet: running headless at real-time pace (Ctrl+C stops)");
 
+  // Declared before the engine so that it outlives it: the renderer, an engine module,
+  // frees its GL objects on the window's context.
+  std::unique_ptr<Display> display;
   engine::Engine e({options.width, options.height, options.seed});
   e.install(std::make_unique<engine::ScreenGui>());
   std::string inputError = installInput(e, options);
   if (!inputError.empty()) {
     std::fprintf(stderr, "trainsim: %s\n", inputError.c_str());
     return 2;
+  }
+  // Headless runs make no GL context unless a screenshot asks for one (offscreen).
+  if (!options.headless || !options.screenshot.empty()) {
+    std::string why;
+    display = Display::open(e, options, why);
+    if (!display) {
+      if (options.headless)
+        std::fprintf(stderr, "trainsim: --screenshot: %s\n", why.c_str());
+      else
+        std::fprintf(stderr, "trainsim: %s; use --headless to run without a window\n", why.c_str());
+      return 2;
+    }
   }
 
   const std::filesystem::path dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
@@ -57,9 +71,7 @@ int run(const Options& options) {
   if (!options.configBase.empty()) remote.useBaseForAll(options.configBase);
   remote.dataDir = dataDir;
   e.install(std::make_unique<engine::PhysicsWorld>());
-  if (!e.service<engine::Audio>())
-    e.install(std::make_unique<engine::Audio>(std::make_unique<engine::HeadlessAudioBackend>(),
-                                              engine::ClipLibrary::scan(engine::assetsDir() / "audio")));
+  installMedia(e, options);
   if (options.train) game::screens::TrainSelection::trainno = *options.train;
 
   content::registerScenes(e.scenes());
@@ -98,17 +110,44 @@ int run(const Options& options) {
 
   const double dt = 1.0 / options.fps;
   engine::Http* http = e.service<engine::Http>();
-  auto next = std::chrono::steady_clock::now();
+  // Without vsync the loop paces itself at the display's rate.
+  const auto framePeriod = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(1.0 / (display ? display->window().refreshRate() : options.fps)));
+  auto last = std::chrono::steady_clock::now();
+  auto next = last;
+  bool screenshotDone = options.screenshot.empty();
+  bool screenshotFailed = false;
+  // A headless screenshot run with no other end ends with its picture.
+  const bool endWithScreenshot = options.headless && !options.maxSeconds && options.untilScene.empty();
   while (!g_interrupted && !e.quitRequested() && !reachedUntil) {
     if (options.maxSeconds && e.time().unscaledTime() + 1e-9 >= *options.maxSeconds) break;
-    e.frame(dt);
+    if (display && !display->pumpEvents(e)) break;
+    double frameDt = dt;
+    if (realTime) {
+      const auto now = std::chrono::steady_clock::now();
+      frameDt = std::chrono::duration<double>(now - last).count();
+      last = now;
+    }
+    e.frame(frameDt);
     trace.afterFrame(e);
     // Headless frames run far faster than any network: while requests are open, give the
     // transfers a moment per frame so that a run of N seconds sees its downloads finish.
     if (!realTime && http && http->inFlight() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!screenshotDone && e.time().time() + 1e-9 >= options.screenshotAt) {
+      screenshotDone = true;
+      screenshotFailed = !display->saveScreenshot(e, options.screenshot);
+      if (screenshotFailed)
+        std::fprintf(stderr, "trainsim: cannot write the screenshot %s\n", options.screenshot.c_str());
+      else
+        engine::log::info("screenshot: ", options.screenshot, " at ", e.time().time(), " s");
+      if (endWithScreenshot) break;
+    }
     if (realTime) {
-      next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(dt));
-      std::this_thread::sleep_until(next);
+      display->present();
+      if (!display->window().vsync()) {
+        next += framePeriod;
+        std::this_thread::sleep_until(next);
+      }
     }
   }
   // Read before shutdown: the settings live on components that shutdown destroys.
@@ -119,6 +158,11 @@ int run(const Options& options) {
     if (auto* store = e.service<engine::PrefsStore>()) std::cout << store->toJson() << std::endl;
   }
   if (options.dumpConfig) std::cout << config << std::endl;
+  if (screenshotFailed) return 2;
+  if (!screenshotDone && !g_interrupted) {
+    std::fprintf(stderr, "trainsim: the run ended before game time %.2f s; no screenshot\n", options.screenshotAt);
+    return 3;
+  }
   if (!options.untilScene.empty() && !reachedUntil && !g_interrupted) {
     std::fprintf(stderr, "trainsim: scene \"%s\" was not reached in %.1f s\n", options.untilScene.c_str(),
                  e.time().unscaledTime());

@@ -27,22 +27,30 @@ AudioListener* findListener(Engine& e) {
 
 Audio::Audio(std::unique_ptr<AudioBackend> backend, ClipLibrary clips)
     : backend_(std::move(backend)), clips_(std::move(clips)) {
+  backend_->setMasterVolume(listenerVolume_);
   log::info("audio: " + std::string(backend_->name()) + " backend, " + std::to_string(clips_.size()) + " clips");
 }
 
-void Audio::setListenerVolume(float volume) { listenerVolume_ = std::clamp(volume, 0.0f, 1.0f); }
+void Audio::setListenerVolume(float volume) {
+  listenerVolume_ = std::clamp(volume, 0.0f, 1.0f);
+  backend_->setMasterVolume(listenerVolume_);
+}
 
 glm::vec3 Audio::listenerPosition() const {
   Engine* e = Engine::currentOrNull();
   if (!e) return glm::vec3(0.0f);
-  AudioListener* l = findListener(*e);
-  return l ? l->transform().position() : glm::vec3(0.0f);
+  if (listenerFrame_ != e->time().frameCount()) {
+    listenerFrame_ = e->time().frameCount();
+    AudioListener* l = findListener(*e);
+    listenerPosition_ = l ? l->transform().position() : glm::vec3(0.0f);
+  }
+  return listenerPosition_;
 }
 
 float Audio::gainAt(glm::vec3 position, float volume) const {
   const float d = glm::length(position - listenerPosition());
   const float falloff = d <= kFullVolumeDistance ? 1.0f : kFullVolumeDistance / d;
-  return std::clamp(volume, 0.0f, 1.0f) * listenerVolume_ * falloff;
+  return std::clamp(volume, 0.0f, 1.0f) * falloff;
 }
 
 void Audio::notePlayed(std::string_view clip, glm::vec3 position) {
@@ -65,7 +73,7 @@ bool Audio::playClipAtPoint(std::string_view clip, glm::vec3 position, float vol
   return true;
 }
 
-void Audio::endOfFrame(Engine& engine) { backend_->update(engine.time().unscaledTime()); }
+void Audio::sampleInput(Engine& engine) { backend_->update(engine.time().unscaledTime()); }
 
 Audio* audioOrNull() {
   Engine* e = Engine::currentOrNull();
@@ -111,7 +119,13 @@ void AudioSource::awake() {
 
 void AudioSource::lateUpdate() {
   if (voice_ == 0) return;
-  if (Audio* audio = audioOrNull()) audio->backend().setGain(voice_, audio->gainAt(transform().position(), volume));
+  Audio* audio = audioOrNull();
+  if (!audio) return;
+  if (!audio->backend().isPlaying(voice_)) {
+    voice_ = 0;  // finished on its own
+    return;
+  }
+  audio->backend().setGain(voice_, audio->gainAt(transform().position(), volume));
 }
 
 // ---- HeadlessAudioBackend

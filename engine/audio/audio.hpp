@@ -10,6 +10,7 @@
 
 #include "engine/audio/audio_backend.hpp"
 #include "engine/audio/clip_library.hpp"
+#include "engine/audio/sdl_mixer_backend.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/engine.hpp"
 
@@ -30,7 +31,8 @@ class Audio : public EngineModule {
   void setListenerVolume(float volume);
   // The active AudioListener's position (the origin when there is none).
   glm::vec3 listenerPosition() const;
-  // Gain of a sound at this position: volume x listener volume x distance fall-off.
+  // Gain of a voice at this position: volume x distance fall-off. The listener volume is
+  // the backend's master volume on top, so it also reaches clips already playing.
   float gainAt(glm::vec3 position, float volume) const;
 
   // The clips started in this run, newest last (kept to the last 256), for tests and logs.
@@ -44,12 +46,17 @@ class Audio : public EngineModule {
   // Noted by sources when they start a clip, so played() holds every start.
   void notePlayed(std::string_view clip, glm::vec3 position);
 
-  void endOfFrame(Engine& engine) override;
+  // The backend's clock moves first thing in the frame, so a clip started in this frame
+  // counts its length from this frame's time.
+  void sampleInput(Engine& engine) override;
 
  private:
   std::unique_ptr<AudioBackend> backend_;
   ClipLibrary clips_;
   float listenerVolume_ = 1.0f;
+  // Looked up once per frame: every source asks for it in its late update.
+  mutable long listenerFrame_ = -1;
+  mutable glm::vec3 listenerPosition_{0.0f};
   std::deque<Played> played_;
   std::deque<std::string> warnedMissing_;
 };

@@ -20,7 +20,9 @@ class AudioBackend {
   virtual void stop(VoiceId voice) = 0;
   virtual bool isPlaying(VoiceId voice) const = 0;
   virtual void setGain(VoiceId voice, float gain) = 0;
-  // Once per frame with the run's unscaled clock.
+  // Scales every voice, also the ones already playing (the listener volume).
+  virtual void setMasterVolume(float volume) = 0;
+  // At the start of every frame with the run's unscaled clock.
   virtual void update(double unscaledNow) = 0;
 };
 
@@ -33,9 +35,9 @@ class HeadlessAudioBackend : public AudioBackend {
   void stop(VoiceId voice) override;
   bool isPlaying(VoiceId voice) const override;
   void setGain(VoiceId voice, float gain) override;
+  void setMasterVolume(float volume) override { master_ = volume; }
   void update(double unscaledNow) override;
 
- private:
   struct Voice {
     VoiceId id;
     double length;
@@ -43,9 +45,15 @@ class HeadlessAudioBackend : public AudioBackend {
     double startedAt;
     float gain;
   };
+  // What plays now, oldest first; tests read gains and counts from it.
+  const std::vector<Voice>& voices() const { return voices_; }
+  float masterVolume() const { return master_; }
+
+ private:
   std::vector<Voice> voices_;
   VoiceId next_ = 1;
   double now_ = 0.0;
+  float master_ = 1.0f;
 };
 
 }  // namespace engine

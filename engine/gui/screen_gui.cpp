@@ -15,11 +15,13 @@ void ScreenGui::remove(ScreenElement* e) {
 }
 
 void ScreenGui::guiPass(Engine&) {
-  std::vector<const ScreenElement*> drawn;
-  drawn.reserve(elements_.size());
+  std::vector<const ScreenElement*>& drawn = drawn_;
+  drawn.clear();
   for (const ScreenElement* e : elements_)
     if (e->isDrawn() && !e->gameObject().destroyPending()) drawn.push_back(e);
-  std::stable_sort(drawn.begin(), drawn.end(), [](const ScreenElement* a, const ScreenElement* b) {
+  // The creation order breaks ties, so a plain sort keeps equal depths in a fixed order
+  // (and, unlike a stable sort, needs no scratch buffer).
+  std::sort(drawn.begin(), drawn.end(), [](const ScreenElement* a, const ScreenElement* b) {
     float da = a->depth(), db = b->depth();
     return da < db || (da == db && a->order() < b->order());
   });

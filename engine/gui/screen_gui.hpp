@@ -36,6 +36,7 @@ class ScreenGui : public EngineModule {
  private:
   std::vector<ScreenElement*> elements_;
   std::vector<DrawItem> drawList_;
+  std::vector<const ScreenElement*> drawn_;  // kept between frames so the pass does not allocate
   std::uint64_t nextOrder_ = 1;
 };
 

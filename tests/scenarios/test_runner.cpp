@@ -66,6 +66,8 @@ TEST(Runner, BadInputEndsTheRunWithAMessageNamingIt) {
       {"--start-scene Nowhere", "Nowhere"},
       {"--script " + (dir / "missing.txt").string(), "missing.txt"},
       {"--script " + (dir / "bad.txt").string(), "line 2"},
+      {"--screenshot " + (dir / "a.png").string(), "--at"},
+      {"--at -1", "--at"},
   };
   for (const Case& c : cases) {
     auto r = runTrainsim("--headless --max-seconds 1 --data-dir " + dir.string() + " " + c.args, dir);
@@ -79,6 +81,6 @@ TEST(Runner, HelpListsEveryFlag) {
   auto r = runTrainsim("--help", dir);
   EXPECT_EQ(r.exitCode, 0);
   for (const char* flag : {"--headless", "--data-dir", "--size", "--fps", "--seed", "--script", "--start-scene",
-                           "--until-scene", "--max-seconds", "--dump-store", "--log", "--trace"})
+                           "--until-scene", "--max-seconds", "--dump-store", "--log", "--trace", "--screenshot", "--at"})
     EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }

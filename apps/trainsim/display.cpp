@@ -1,0 +1,56 @@
+#include "apps/trainsim/display.hpp"
+
+#include <SDL.h>
+
+#include "engine/input/input.hpp"
+
+namespace trainsim {
+
+std::unique_ptr<Display> Display::open(engine::Engine& engine, const Options& options, std::string& error) {
+  engine::WindowOptions wo;
+  wo.width = options.width;
+  wo.height = options.height;
+  wo.offscreen = options.headless;
+  wo.resizable = !options.fixedSize;
+  auto display = std::make_unique<Display>();
+  display->window_ = engine::Window::open(wo, error);
+  if (!display->window_) return nullptr;
+  auto renderer = std::make_unique<engine::Renderer>(display->window_->isGles());
+  if (!renderer->ok()) {
+    error = "the renderer could not start on " + engine::Renderer::glRendererName();
+    return nullptr;
+  }
+  display->renderer_ = &engine.install(std::move(renderer));
+  if (!options.headless) {
+    const glm::ivec2 size = display->window_->drawableSize();
+    engine.setScreenSize(size.x, size.y);
+  }
+  return display;
+}
+
+bool Display::pumpEvents(engine::Engine& engine) {
+  auto* input = engine.service<engine::Input>();
+  auto* desktop = input ? dynamic_cast<engine::DesktopInputSource*>(input->source()) : nullptr;
+  bool open = true;
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) {
+    events_.clear();
+    const auto outcome =
+        translator_.translate(ev, window_->windowSize(), window_->drawableSize(), events_);
+    if (outcome == engine::SdlEventTranslator::Outcome::Quit) open = false;
+    if (outcome == engine::SdlEventTranslator::Outcome::Resized) {
+      const glm::ivec2 size = window_->drawableSize();
+      engine.setScreenSize(size.x, size.y);
+    }
+    // A scripted run keeps its own input; the window still answers close and resize.
+    if (desktop)
+      for (auto& e : events_) desktop->push(std::move(e));
+  }
+  return open;
+}
+
+bool Display::saveScreenshot(const engine::Engine& engine, const std::string& file) const {
+  return renderer_->saveScreenshot(file, engine.screenWidth(), engine.screenHeight());
+}
+
+}  // namespace trainsim

@@ -1,0 +1,87 @@
+// Frame time of the renderer at 1280 x 800 on whatever GL the machine has (llvmpipe on
+// CI): the showcase scene (track, station, scenery and the eight trains) with a driving
+// HUD over it, and the HUD alone. Each run draws 600 frames and reports the median and
+// the 95th percentile in milliseconds. Set TRAINSIM_BENCH_SHOT to a folder to also get a
+// PNG of each to look at.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/render_hud.hpp"
+#include "content/scenes.hpp"
+#include "engine/platform/platform.hpp"
+#include "engine/render/render.hpp"
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 800, kFrames = 600;
+
+// scene: the one to draw (nullptr: the HUD alone). Scenes other than the showcase bring
+// their own HUD.
+void timeFrames(benchmark::State& state, const char* scene) {
+  const bool world = scene != nullptr;
+  std::string error;
+  engine::WindowOptions options;
+  options.width = kWidth;
+  options.height = kHeight;
+  options.offscreen = true;
+  auto window = engine::Window::open(options, error);
+  if (!window) {
+    state.SkipWithError(("no GL context: " + error).c_str());
+    return;
+  }
+  engine::log::setMinimumLevel(engine::LogLevel::Warning);
+  {
+    engine::Engine e({kWidth, kHeight, 1});
+    e.install(std::make_unique<engine::ScreenGui>());
+    auto& renderer = e.install(std::make_unique<engine::Renderer>(window->isGles()));
+    if (world) {
+      content::registerScenes(e.scenes());
+      if (!e.scenes().loadScene(scene)) {
+        state.SkipWithError((std::string("no scene ") + scene + " in this build").c_str());
+        return;
+      }
+      e.frame(1.0 / 60.0);  // the load happens at the end of this frame
+    }
+    if (!world || std::string(scene) == "Showcase") benchhud::buildHud(e.scenes().activeScene(), kWidth, kHeight);
+    engine::Camera* camera = engine::Camera::drawing();
+    e.frame(1.0 / 60.0);  // uploads
+    if (const char* dir = std::getenv("TRAINSIM_BENCH_SHOT"))
+      renderer.saveScreenshot(std::string(dir) + "/" + (world ? scene : "hud") + ".png", kWidth, kHeight);
+
+    std::vector<double> ms;
+    std::size_t mostTriangles = 0;
+    for (auto _ : state) {
+      ms.clear();
+      for (int i = 0; i < kFrames; ++i) {
+        // The view turns slowly, as a following camera does on a curve.
+        if (camera) camera->transform().rotate({0.0f, 0.05f, 0.0f}, true);
+        const auto t0 = std::chrono::steady_clock::now();
+        e.frame(1.0 / 60.0);
+        engine::Renderer::finish();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        mostTriangles = std::max(mostTriangles, renderer.stats().trianglesDrawn);
+      }
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
+    state.counters["most_triangles"] = static_cast<double>(mostTriangles);
+    state.SetLabel(engine::Renderer::glRendererName());
+  }
+}
+
+void BM_DriveSceneFrame(benchmark::State& state) { timeFrames(state, "Showcase"); }
+// The drive scene standing at its start, under its chase camera.
+void BM_DriveTestFrame(benchmark::State& state) { timeFrames(state, "DriveTest"); }
+void BM_HudOnlyFrame(benchmark::State& state) { timeFrames(state, nullptr); }
+
+BENCHMARK(BM_DriveSceneFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DriveTestFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HudOnlyFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,31 @@
+#pragma once
+// What the drive scene shows around the physical track: the visible track, the ground,
+// trees, houses, a station, signals, a pond and a fan, and the chosen train's model in
+// its slot on the rig. The meshes are built once per run and shared by every build of
+// the scene, so building it again costs only its objects.
+#include "content/route.hpp"
+#include "content/train_rig.hpp"
+#include "engine/core/core.hpp"
+
+namespace content {
+
+struct DriveSceneryPlan {
+  const Route* main = nullptr;
+  const Route* branch = nullptr;
+  float junctionAt = 0.0f;
+  float gradeTo = 0.0f;  // where the second straight begins
+};
+
+void buildDriveScenery(engine::Scene& scene, const DriveSceneryPlan& plan);
+
+// Puts train model n into rig slot "Train<n>" for every n: the leading vehicle rides on
+// the body, the others follow its trail, which starts on `route` behind `distance`.
+void dressTrainRig(engine::Scene& scene, const TrainRig& rig, const Route& route, float distance);
+
+// Over the buffers, of train model n's first vehicle (0 for a number without a model).
+float leadVehicleLength(int number);
+
+// A point of the route's centreline, going on straight before its start and after its end.
+glm::vec3 centrelinePoint(const Route& route, float distance);
+
+}  // namespace content

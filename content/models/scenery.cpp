@@ -1,0 +1,569 @@
+#include "content/models/scenery.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#define GLM_FORCE_SILENT_WARNINGS
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "content/models/mesh_builder.hpp"
+#include "content/models/textures.hpp"
+#include "content/models/track.hpp"
+
+namespace content::models {
+
+namespace {
+
+using glm::vec2;
+using glm::vec3;
+using glm::vec4;
+
+constexpr vec4 rgb(int r, int g, int b) { return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f,
+                                                  static_cast<float>(b) / 255.0f, 1.0f}; }
+const vec4 kGlass = rgb(40, 52, 66);
+
+std::uint32_t mix(std::uint32_t a, std::uint32_t b) {
+  std::uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u + (a << 6) + (a >> 2));
+  h = (h ^ (h >> 15)) * 0x2C1B3C6Du;
+  return h ^ (h >> 12);
+}
+float unit(std::uint32_t h) { return static_cast<float>(h & 0xffffffu) / static_cast<float>(0xffffff); }
+
+float valueNoise(float x, float z, std::uint32_t seed) {
+  const float fx0 = std::floor(x), fz0 = std::floor(z);
+  const int x0 = static_cast<int>(fx0), z0 = static_cast<int>(fz0);
+  float fx = x - fx0, fz = z - fz0;
+  fx = fx * fx * (3.0f - 2.0f * fx);
+  fz = fz * fz * (3.0f - 2.0f * fz);
+  auto at = [&](int i, int j) {
+    return unit(mix(mix(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)), seed));
+  };
+  const float a = at(x0, z0), b = at(x0 + 1, z0), c = at(x0, z0 + 1), d = at(x0 + 1, z0 + 1);
+  return (a + (b - a) * fx) * (1.0f - fz) + (c + (d - c) * fx) * fz;
+}
+
+float smoothstep(float e0, float e1, float x) {
+  const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+  return t * t * (3.0f - 2.0f * t);
+}
+
+ModelPart part(std::string name, engine::Mesh mesh) {
+  ModelPart p;
+  p.name = std::move(name);
+  p.mesh = std::make_shared<const engine::Mesh>(std::move(mesh));
+  return p;
+}
+
+}  // namespace
+
+// Terrain ----------------------------------------------------------------------------
+
+Terrain::Terrain(TerrainSettings settings) : settings_(std::move(settings)) {}
+
+float Terrain::natural(float x, float z) const {
+  float h = 0.0f, amp = 1.0f, freq = 1.0f / 120.0f, total = 0.0f;
+  for (int o = 0; o < 4; ++o) {
+    h += amp * valueNoise(x * freq, z * freq, settings_.seed + static_cast<std::uint32_t>(o) * 17u);
+    total += amp;
+    amp *= 0.45f;
+    freq *= 2.1f;
+  }
+  return settings_.baseHeight + settings_.relief * (h / total - 0.35f);
+}
+
+void Terrain::nearest(float x, float z, float& distance, float& trackHeight) const {
+  distance = std::numeric_limits<float>::max();
+  trackHeight = 0.0f;
+  const vec2 p(x, z);
+  for (const auto& line : settings_.tracks) {
+    for (std::size_t i = 1; i < line.size(); ++i) {
+      const vec2 a(line[i - 1].x, line[i - 1].z), b(line[i].x, line[i].z);
+      const vec2 ab = b - a;
+      const float len2 = glm::dot(ab, ab);
+      const float t = len2 > 1e-9f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+      const float d = glm::distance(p, a + ab * t);
+      if (d < distance) {
+        distance = d;
+        trackHeight = line[i - 1].y + (line[i].y - line[i - 1].y) * t;
+      }
+    }
+  }
+}
+
+float Terrain::distanceToTrack(float x, float z) const {
+  float d, h;
+  nearest(x, z, d, h);
+  return d;
+}
+
+float Terrain::heightAt(float x, float z) const {
+  float d, trackY;
+  nearest(x, z, d, trackY);
+  return heightNear(x, z, d, trackY);
+}
+
+float Terrain::heightNear(float x, float z, float d, float trackY) const {
+  float h = natural(x, z);
+  if (d < std::numeric_limits<float>::max()) {
+    // The bed level sits just above the ballast's toe so the stones bury their edge.
+    const float bed = trackY + kBedBottom + 0.2f;
+    h = bed + (h - bed) * smoothstep(settings_.flatWidth, settings_.flatWidth + settings_.blendWidth, d);
+  }
+  for (const Pond& pond : settings_.ponds) {
+    const float r = glm::distance(vec2(x, z), pond.centre);
+    const float bottom = pond.waterLevel - 1.2f;
+    const float t = smoothstep(pond.radius + 6.0f, pond.radius * 0.6f, r);
+    h = h + (std::min(h, bottom) - h) * t;
+  }
+  return h;
+}
+
+std::vector<ModelPart> Terrain::build() const {
+  std::vector<ModelPart> out;
+  const float cell = std::max(settings_.cell, 0.5f);
+  const int nx = std::max(1, static_cast<int>(std::ceil((settings_.max.x - settings_.min.x) / cell)));
+  const int nz = std::max(1, static_cast<int>(std::ceil((settings_.max.y - settings_.min.y) / cell)));
+  const int per = std::max(1, static_cast<int>(100.0f / cell));
+  const vec4 meadow = rgb(92, 140, 60), dry = rgb(150, 150, 80), bank = rgb(110, 100, 70), verge = rgb(105, 110, 75);
+  for (int cz = 0; cz < nz; cz += per) {
+    for (int cx = 0; cx < nx; cx += per) {
+      MeshBuilder b("Terrain");
+      b.uvScale = 4.0f;
+      const int ex = std::min(nx, cx + per), ez = std::min(nz, cz + per);
+      const int w = ex - cx + 1;
+      for (int j = cz; j <= ez; ++j) {
+        for (int i = cx; i <= ex; ++i) {
+          const float x = settings_.min.x + cell * static_cast<float>(i);
+          const float z = settings_.min.y + cell * static_cast<float>(j);
+          float d, trackY;
+          nearest(x, z, d, trackY);
+          const float y = heightNear(x, z, d, trackY);
+          const float patch = valueNoise(x / 23.0f, z / 23.0f, settings_.seed + 99u);
+          vec4 c = glm::mix(meadow, dry, std::clamp(patch * 0.8f + (y - settings_.baseHeight) / (settings_.relief * 2.0f), 0.0f, 1.0f));
+          c = glm::mix(verge, c, smoothstep(settings_.flatWidth - 1.0f, settings_.flatWidth + 6.0f, d));
+          for (const Pond& pond : settings_.ponds)
+            c = glm::mix(bank, c, smoothstep(pond.radius - 2.0f, pond.radius + 4.0f, glm::distance(vec2(x, z), pond.centre)));
+          c.a = 1.0f;
+          b.color = c;
+          b.vertex({x, y, z}, {0, 1, 0}, {x / b.uvScale, z / b.uvScale});
+        }
+      }
+      for (int j = 0; j < ez - cz; ++j) {
+        for (int i = 0; i < ex - cx; ++i) {
+          const auto a = static_cast<std::uint32_t>(j * w + i), bb = a + 1, c = a + static_cast<std::uint32_t>(w),
+                     d = c + 1;
+          // Counter-clockwise seen from above: z grows "down" the screen when x goes right.
+          b.triangle(a, c, d);
+          b.triangle(a, d, bb);
+        }
+      }
+      engine::Mesh m = b.take();
+      smoothNormals(m);
+      ModelPart p = part("Terrain", std::move(m));
+      p.material.texture = surfaceTexture(Surface::Grass);
+      out.push_back(std::move(p));
+    }
+  }
+  return out;
+}
+
+// Trees -------------------------------------------------------------------------------
+
+engine::Mesh buildTree(TreeKind kind) {
+  MeshBuilder b("Tree");
+  b.color = rgb(95, 70, 50);
+  switch (kind) {
+    case TreeKind::Conifer: {
+      b.frustum({0, -0.3f, 0}, {0, 2.0f, 0}, 0.22f, 0.15f, 6, false);
+      const vec4 greens[] = {rgb(40, 80, 45), rgb(45, 90, 50), rgb(52, 100, 56)};
+      float y = 1.4f, r = 2.2f;
+      for (int i = 0; i < 3; ++i) {
+        b.color = greens[i];
+        b.frustum({0, y, 0}, {0, y + 3.4f - 0.5f * static_cast<float>(i), 0}, r, 0.0f, 9, true, Shading::Smooth);
+        y += 2.2f;
+        r *= 0.72f;
+      }
+      break;
+    }
+    case TreeKind::Broadleaf: {
+      b.frustum({0, -0.3f, 0}, {0, 3.0f, 0}, 0.3f, 0.2f, 6, false);
+      b.frustum({0, 2.4f, 0}, {0.9f, 3.8f, 0.3f}, 0.13f, 0.08f, 5, false);
+      b.color = rgb(70, 115, 50);
+      b.ellipsoid({0, 5.0f, 0}, {2.6f, 2.2f, 2.6f}, 8, 5);
+      b.color = rgb(80, 128, 55);
+      b.ellipsoid({1.2f, 4.2f, 0.6f}, {1.7f, 1.5f, 1.7f}, 6, 4);
+      b.color = rgb(62, 105, 46);
+      b.ellipsoid({-1.0f, 4.4f, -0.8f}, {1.8f, 1.6f, 1.8f}, 6, 4);
+      break;
+    }
+    case TreeKind::Poplar: {
+      b.color = rgb(215, 210, 200);
+      b.frustum({0, -0.3f, 0}, {0, 2.5f, 0}, 0.18f, 0.14f, 6, false);
+      b.color = rgb(100, 135, 55);
+      b.ellipsoid({0, 5.5f, 0}, {1.3f, 4.0f, 1.3f}, 7, 5);
+      break;
+    }
+  }
+  return b.take();
+}
+
+engine::Mesh mergeCopies(const engine::Mesh& mesh, std::span<const Placement> placements) {
+  MeshBuilder b(mesh.name);
+  for (const Placement& p : placements)
+    b.append(mesh, translation(p.position) * rotationY(p.yawDegrees) * glm::scale(glm::mat4(1.0f), vec3(p.scale)));
+  return b.take();
+}
+
+// Buildings ---------------------------------------------------------------------------
+
+namespace {
+
+// Windows proud of a wall: along x on the faces z = ±halfD, along z on x = ±halfW.
+void windowsOnWalls(MeshBuilder& b, float halfW, float halfD, float y0, float y1, float spacing, float skipX = 99.0f) {
+  b.color = kGlass;
+  for (float x = -halfW + spacing * 0.5f; x < halfW; x += spacing) {
+    if (std::abs(x) < skipX) {
+      b.box({x - 0.5f, y0, halfD}, {x + 0.5f, y1, halfD + 0.04f});
+    }
+    b.box({x - 0.5f, y0, -halfD - 0.04f}, {x + 0.5f, y1, -halfD});
+  }
+  for (float z = -halfD + spacing * 0.5f; z < halfD; z += spacing) {
+    b.box({halfW, y0, z - 0.5f}, {halfW + 0.04f, y1, z + 0.5f});
+    b.box({-halfW - 0.04f, y0, z - 0.5f}, {-halfW, y1, z + 0.5f});
+  }
+}
+
+void gableRoof(MeshBuilder& b, float halfW, float halfD, float eaves, float rise, const vec4& colour) {
+  const float over = 0.4f;
+  b.color = colour;
+  // Two slabs meeting at the ridge, along x.
+  // Counter-clockwise in (z, y): along the underside to the right, then back over the top.
+  const vec2 profile[] = {{-halfD - over, eaves - 0.1f}, {0.0f, eaves + rise}, {halfD + over, eaves - 0.1f},
+                          {halfD + over, eaves}, {0.0f, eaves + rise + 0.1f}, {-halfD - over, eaves}};
+  // The profile lies in (z, y); turn it so the prism runs along x. Local x of the prism
+  // is world -z after a quarter turn, so list the outline mirrored and backwards.
+  std::vector<vec2> turned;
+  for (auto it = std::rbegin(profile); it != std::rend(profile); ++it) turned.push_back({-it->x, it->y});
+  b.push(rotationY(90.0f));
+  b.prism(turned, -halfW - over, halfW + over);
+  b.pop();
+}
+
+void gableEnds(MeshBuilder& b, float halfW, float halfD, float eaves, float rise, const vec4& wall) {
+  b.color = wall;
+  for (float side : {-1.0f, 1.0f}) {
+    const vec3 p0(side * halfW, eaves, side * halfD), p1(side * halfW, eaves, -side * halfD), p2(side * halfW, eaves + rise, 0.0f);
+    const vec3 tri[] = {p0, p1, p2};
+    b.polygon(tri);
+  }
+}
+
+}  // namespace
+
+engine::Mesh buildHouse(float width, float depth, int storeys, vec4 wall, vec4 roof, std::uint32_t seed) {
+  MeshBuilder b("House");
+  const float halfW = width * 0.5f, halfD = depth * 0.5f;
+  const float eaves = 0.3f + 2.8f * static_cast<float>(std::max(storeys, 1));
+  b.color = rgb(90, 85, 80);
+  b.box({-halfW - 0.1f, -1.0f, -halfD - 0.1f}, {halfW + 0.1f, 0.3f, halfD + 0.1f});  // plinth into the ground
+  b.color = wall;
+  b.box({-halfW, 0.3f, -halfD}, {halfW, eaves, halfD});
+  const float rise = std::min(depth * 0.45f, 3.5f);
+  gableEnds(b, halfW, halfD, eaves, rise, wall);
+  gableRoof(b, halfW, halfD, eaves, rise, roof);
+  for (int s = 0; s < storeys; ++s) {
+    const float y0 = 1.2f + 2.8f * static_cast<float>(s);
+    windowsOnWalls(b, halfW, halfD, y0, y0 + 1.2f, 2.6f, s == 0 ? 0.9f : 99.0f);
+  }
+  b.color = rgb(110, 60, 40);
+  b.box({-0.5f, 0.3f, halfD}, {0.5f, 2.4f, halfD + 0.06f});  // door
+  if (unit(mix(seed, 3u)) > 0.3f) {
+    b.color = rgb(120, 70, 55);
+    const float cx = (unit(mix(seed, 5u)) - 0.5f) * width * 0.6f;
+    b.box({cx - 0.35f, eaves + rise * 0.5f, -0.8f}, {cx + 0.35f, eaves + rise + 0.9f, -0.1f});
+  }
+  return b.take();
+}
+
+std::vector<ModelPart> buildPlatform(std::span<const glm::vec3> track, float from, float to, float side, float width) {
+  std::vector<glm::vec3> path;
+  const float len = std::max(to - from, 1.0f);
+  const int steps = std::max(1, static_cast<int>(std::ceil(len / 2.0f)));
+  for (int i = 0; i <= steps; ++i)
+    path.push_back(pointAlong(track, from + len * static_cast<float>(i) / static_cast<float>(steps)).position);
+  const float edge = 1.6f, top = 0.76f, bottom = -1.2f;
+  auto mirror = [side](std::vector<vec2> p) {
+    if (side >= 0.0f) return p;
+    std::vector<vec2> m;
+    for (auto it = p.rbegin(); it != p.rend(); ++it) m.push_back({-it->x, it->y});
+    return m;
+  };
+  MeshBuilder slab("Platform");
+  slab.uvScale = 3.0f;
+  slab.color = rgb(200, 196, 188);
+  const auto body = mirror({{edge + 0.1f, bottom}, {edge + width, bottom}, {edge + width, top}, {edge, top},
+                            {edge, top - 0.12f}, {edge + 0.1f, top - 0.12f}});
+  slab.sweep(body, path, true, true);
+  ModelPart p = part("Platform", slab.take());
+  p.material.texture = surfaceTexture(Surface::Concrete);
+
+  MeshBuilder marks("PlatformEdge");
+  marks.color = rgb(235, 235, 230);
+  const auto coping = mirror({{edge + 0.45f, top + 0.004f}, {edge, top + 0.004f}});
+  marks.sweep(coping, path, false, false);
+  marks.color = rgb(240, 200, 30);
+  const auto line = mirror({{edge + 0.75f, top + 0.004f}, {edge + 0.6f, top + 0.004f}});
+  marks.sweep(line, path, false, false);
+  return {std::move(p), part("PlatformEdge", marks.take())};
+}
+
+std::vector<ModelPart> buildStationBuilding(const std::string& name, float length) {
+  MeshBuilder b("StationBuilding");
+  const float halfW = length * 0.5f, halfD = 4.0f, eaves = 4.2f;
+  const vec4 brick = rgb(170, 95, 70), trim = rgb(235, 228, 210), roof = rgb(70, 75, 85);
+  b.color = rgb(120, 110, 100);
+  b.box({-halfW - 0.1f, -2.5f, -halfD - 0.1f}, {halfW + 0.1f, 0.0f, halfD + 0.1f});  // footing down to the ground
+  b.color = brick;
+  b.box({-halfW, 0.0f, -halfD}, {halfW, eaves, halfD});
+  b.color = trim;
+  b.box({-halfW - 0.05f, eaves - 0.35f, -halfD - 0.05f}, {halfW + 0.05f, eaves, halfD + 0.05f});
+  b.box({-halfW - 0.05f, 0.0f, -halfD - 0.05f}, {halfW + 0.05f, 0.4f, halfD + 0.05f});
+  gableEnds(b, halfW, halfD, eaves, 2.6f, brick);
+  gableRoof(b, halfW, halfD, eaves, 2.6f, roof);
+  // Tall windows and a pair of doors on the platform side.
+  b.color = kGlass;
+  for (float x = -halfW + 1.5f; x < halfW - 1.0f; x += 2.2f) {
+    if (std::abs(x) < 1.5f) continue;
+    b.box({x - 0.55f, 1.0f, halfD}, {x + 0.55f, 3.1f, halfD + 0.04f});
+    b.box({x - 0.55f, 1.0f, -halfD - 0.04f}, {x + 0.55f, 3.1f, -halfD});
+  }
+  b.color = rgb(60, 90, 70);
+  b.box({-1.2f, 0.0f, halfD}, {1.2f, 3.0f, halfD + 0.06f});
+  // Canopy over the platform on slim columns.
+  b.color = rgb(60, 100, 75);
+  const float depth = 4.5f;
+  for (float x = -halfW + 1.0f; x <= halfW - 0.9f; x += (length - 2.0f) / 4.0f)
+    b.cylinder({x, 0.0f, halfD + depth - 0.5f}, {x, 3.6f, halfD + depth - 0.5f}, 0.1f, 8);
+  const vec2 canopy[] = {{-0.0f, 3.9f}, {depth, 3.55f}, {depth, 3.75f}, {0.0f, 4.1f}};
+  std::vector<vec2> turned;
+  for (auto it = std::rbegin(canopy); it != std::rend(canopy); ++it) turned.push_back({-(it->x + halfD), it->y});
+  b.push(rotationY(90.0f));
+  b.prism(turned, -halfW - 0.5f, halfW + 0.5f);
+  b.pop();
+  b.color = rgb(110, 110, 110);
+  b.box({halfW * 0.5f - 0.4f, eaves + 1.0f, -1.0f}, {halfW * 0.5f + 0.4f, eaves + 3.3f, -0.2f});
+  // The name board hangs under the canopy's edge, readable from the train; its frame and
+  // hangers belong to the building so that only the board's face carries the lettering.
+  const float boardH = 0.7f, boardW = std::min(boardH * signAspect(name), length);
+  const float zf = halfD + depth - 0.3f;
+  b.color = rgb(40, 40, 45);
+  b.box({-boardW * 0.5f - 0.05f, 2.7f, zf - 0.06f}, {boardW * 0.5f + 0.05f, 2.75f + boardH + 0.05f, zf - 0.01f});
+  for (float x : {-boardW * 0.35f, boardW * 0.35f}) b.box({x - 0.03f, 2.75f + boardH, zf - 0.05f}, {x + 0.03f, 3.7f, zf - 0.02f});
+  ModelPart building = part("StationBuilding", b.take());
+
+  MeshBuilder s("NameBoard");
+  s.color = vec4(1.0f);
+  const auto i0 = s.vertex({-boardW * 0.5f, 2.75f, zf}, {0, 0, 1}, {0, 0});
+  const auto i1 = s.vertex({boardW * 0.5f, 2.75f, zf}, {0, 0, 1}, {1, 0});
+  const auto i2 = s.vertex({boardW * 0.5f, 2.75f + boardH, zf}, {0, 0, 1}, {1, 1});
+  const auto i3 = s.vertex({-boardW * 0.5f, 2.75f + boardH, zf}, {0, 0, 1}, {0, 1});
+  s.triangle(i0, i1, i2);
+  s.triangle(i0, i2, i3);
+  ModelPart board = part("NameBoard", s.take());
+  board.material.texture = signTexture(name, {0.1f, 0.12f, 0.3f}, {0.95f, 0.95f, 0.92f});
+  return {std::move(building), std::move(board)};
+}
+
+SignalModel buildSignal(float mastHeight) {
+  SignalModel out;
+  MeshBuilder b("Mast");
+  b.color = rgb(70, 72, 75);
+  b.box({-0.4f, -0.9f, -0.4f}, {0.4f, 0.1f, 0.4f});  // foundation
+  b.color = rgb(120, 122, 126);
+  b.cylinder({0, 0.1f, 0}, {0, mastHeight, 0}, 0.09f, 10);
+  // Head: a black board with a hood over each lens.
+  const float hy = mastHeight - 0.2f;
+  b.color = rgb(25, 25, 28);
+  b.bevelBox({-0.35f, hy - 0.6f, 0.08f}, {0.35f, hy + 0.95f, 0.3f}, 0.06f);
+  b.color = rgb(240, 240, 240);
+  b.box({-0.42f, hy - 0.65f, 0.05f}, {0.42f, hy + 1.0f, 0.08f});  // white backboard
+  const float redY = hy + 0.5f, greenY = hy - 0.15f;
+  for (float y : {redY, greenY}) {
+    b.color = rgb(25, 25, 28);
+    // Hood: an open half tube over the lens.
+    for (int i = 0; i < 5; ++i) {
+      const float a0 = 3.14159f * static_cast<float>(i) / 5.0f, a1 = 3.14159f * static_cast<float>(i + 1) / 5.0f;
+      const vec3 p0(0.2f * std::cos(a0), y + 0.2f * std::sin(a0), 0.3f), p1(0.2f * std::cos(a1), y + 0.2f * std::sin(a1), 0.3f);
+      b.quad(p1, p0, p0 + vec3(0, 0, 0.25f), p1 + vec3(0, 0, 0.25f));
+      b.quad(p0, p1, p1 + vec3(0, 0, 0.25f), p0 + vec3(0, 0, 0.25f));
+    }
+    b.color = rgb(45, 40, 40);  // the unlit lens behind the lamp
+    b.disc({0, y, 0.305f}, {0, 0, 1}, 0.15f, 14);
+  }
+  b.color = rgb(90, 90, 90);  // ladder
+  for (float x : {-0.22f, 0.22f}) b.box({x - 0.02f, 0.2f, -0.3f}, {x + 0.02f, hy - 0.6f, -0.26f});
+  for (float y = 0.5f; y < hy - 0.7f; y += 0.35f) b.box({-0.22f, y, -0.3f}, {0.22f, y + 0.03f, -0.27f});
+  out.parts.push_back(part("Mast", b.take()));
+  for (int i = 0; i < 2; ++i) {
+    const bool red = i == 0;
+    MeshBuilder l(red ? "RedLamp" : "GreenLamp");
+    l.color = vec4(1.0f);
+    l.disc({0, 0, 0.0f}, {0, 0, 1}, 0.14f, 14);
+    ModelPart p = part(red ? "RedLamp" : "GreenLamp", l.take());
+    const vec3 c = red ? vec3(1.0f, 0.12f, 0.08f) : vec3(0.15f, 1.0f, 0.35f);
+    p.material.color = vec4(c, 1.0f);
+    p.material.emission = c;
+    p.material.unlit = true;
+    p.position = {0.0f, red ? redY : greenY, 0.32f};
+    (red ? out.redLamp : out.greenLamp) = p.position;
+    out.parts.push_back(std::move(p));
+  }
+  return out;
+}
+
+std::vector<ModelPart> buildLevelCrossing(float roadWidth, float approach, float drop) {
+  const float halfR = roadWidth * 0.5f;
+  MeshBuilder deck("CrossingDeck");
+  // Panels between and beside the rails, leaving flangeways by the rails.
+  deck.color = rgb(60, 58, 56);
+  const float inner = kGauge * 0.5f - 0.05f, outer = kGauge * 0.5f + 0.12f;
+  deck.box({-inner, -0.15f, -halfR}, {inner, -0.005f, halfR});
+  deck.box({outer, -0.15f, -halfR}, {2.0f, -0.005f, halfR});
+  deck.box({-2.0f, -0.15f, -halfR}, {-outer, -0.005f, halfR});
+  // The road ramps down to the ground on both sides.
+  deck.color = rgb(70, 70, 72);
+  for (float side : {-1.0f, 1.0f}) {
+    std::vector<vec3> path;
+    const int steps = 8;
+    for (int i = 0; i <= steps; ++i) {
+      const float t = static_cast<float>(i) / static_cast<float>(steps);
+      const float x = side * (2.0f + approach * t);
+      path.push_back({x, -0.005f - drop * t * t * (3.0f - 2.0f * t), 0.0f});
+    }
+    // The sweep's right is to the right of travel: for a path heading -x, flip the outline.
+    const vec2 road[] = {{halfR, -0.5f}, {halfR, 0.0f}, {-halfR, 0.0f}, {-halfR, -0.5f}};
+    deck.sweep(road, path, false, false);
+  }
+  std::vector<ModelPart> parts;
+  parts.push_back(part("CrossingDeck", deck.take()));
+
+  MeshBuilder gear("CrossingGear");
+  for (float side : {-1.0f, 1.0f}) {
+    const float x = side * 3.2f, z = side * (halfR + 0.8f);
+    gear.color = rgb(230, 230, 230);
+    gear.cylinder({x, -0.5f, z}, {x, 3.2f, z}, 0.07f, 8);
+    // Warning cross: two white boards with red rims, turned to face the road.
+    for (float a : {35.0f, -35.0f}) {
+      gear.push(translation({x, 2.8f, z}) * rotationY(side > 0 ? 0.0f : 180.0f) * rotationY(90.0f) * rotationZ(a));
+      gear.color = rgb(200, 30, 30);
+      gear.box({-0.65f, -0.1f, 0.08f}, {0.65f, 0.1f, 0.1f});
+      gear.color = rgb(245, 245, 245);
+      gear.box({-0.6f, -0.06f, 0.1f}, {0.6f, 0.06f, 0.115f});
+      gear.pop();
+    }
+    // Barrier: a post with a boom raised upright, striped red and white.
+    const float bx = side * 4.5f, bz = side * (halfR + 0.4f);
+    gear.color = rgb(240, 240, 240);
+    gear.box({bx - 0.2f, -0.5f, bz - 0.2f}, {bx + 0.2f, 1.2f, bz + 0.2f});
+    for (int i = 0; i < 6; ++i) {
+      gear.color = i % 2 ? rgb(245, 245, 245) : rgb(210, 30, 30);
+      const float y0 = 1.2f + static_cast<float>(i) * 0.9f;
+      gear.box({bx - 0.06f, y0, bz - 0.06f}, {bx + 0.06f, y0 + 0.9f, bz + 0.06f});
+    }
+    gear.color = rgb(30, 30, 30);
+    for (float dx : {-0.25f, 0.25f}) gear.disc({x + dx, 2.1f, z + side * 0.08f}, {0, 0, side}, 0.13f, 10);
+  }
+  parts.push_back(part("CrossingGear", gear.take()));
+  return parts;
+}
+
+engine::Mesh buildRoad(std::span<const glm::vec3> path, float width) {
+  MeshBuilder b("Road");
+  const float half = width * 0.5f;
+  // A slab with sides reaching down, so uneven ground meets its edges instead of its top.
+  const vec2 slab[] = {{half + 0.3f, -0.6f}, {half, 0.0f}, {-half, 0.0f}, {-half - 0.3f, -0.6f}};
+  b.color = rgb(72, 72, 74);
+  b.sweep(slab, path, false, false);
+  b.color = rgb(225, 225, 220);
+  for (float side : {-1.0f, 1.0f}) {
+    const float x = side * (half - 0.3f);
+    const vec2 line[] = {{x + 0.08f, 0.01f}, {x - 0.08f, 0.01f}};
+    b.sweep(line, path, false, false);
+  }
+  return b.take();
+}
+
+ModelPart buildWater(float sizeX, float sizeZ, float tile) {
+  MeshBuilder b("Water");
+  b.color = vec4(1.0f);
+  const int nx = std::max(1, static_cast<int>(sizeX / 10.0f)), nz = std::max(1, static_cast<int>(sizeZ / 10.0f));
+  for (int j = 0; j <= nz; ++j)
+    for (int i = 0; i <= nx; ++i) {
+      const float x = -sizeX * 0.5f + sizeX * static_cast<float>(i) / static_cast<float>(nx);
+      const float z = -sizeZ * 0.5f + sizeZ * static_cast<float>(j) / static_cast<float>(nz);
+      b.vertex({x, 0.0f, z}, {0, 1, 0}, {x / tile, z / tile});
+    }
+  const auto w = static_cast<std::uint32_t>(nx + 1);
+  for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(nz); ++j)
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(nx); ++i) {
+      const std::uint32_t a = j * w + i, c = a + w;
+      b.triangle(a, c, c + 1);
+      b.triangle(a, c + 1, a + 1);
+    }
+  ModelPart p = part("Water", b.take());
+  p.material.texture = surfaceTexture(Surface::Water);
+  p.material.color = {0.75f, 0.9f, 1.0f, 0.85f};
+  p.material.transparent = true;
+  return p;
+}
+
+std::vector<ModelPart> buildFan(float radius, int blades) {
+  MeshBuilder h("FanHousing");
+  h.color = rgb(110, 112, 115);
+  // A square frame with a round opening, open at the front so the rotor shows.
+  const float r = radius * 1.1f, depth = 0.35f;
+  h.box({-r - 0.1f, -r - 0.1f, -depth}, {r + 0.1f, -r, 0.05f});
+  h.box({-r - 0.1f, r, -depth}, {r + 0.1f, r + 0.1f, 0.05f});
+  h.box({-r - 0.1f, -r, -depth}, {-r, r, 0.05f});
+  h.box({r, -r, -depth}, {r + 0.1f, r, 0.05f});
+  h.color = rgb(40, 40, 42);
+  h.box({-r, -r, -depth}, {r, r, -depth + 0.02f});  // back plate
+  h.color = rgb(90, 90, 92);
+  h.cylinder({0, 0, -depth + 0.02f}, {0, 0, -0.12f}, 0.12f, 10);
+  MeshBuilder rot("FanRotor");
+  rot.color = rgb(70, 72, 76);
+  rot.cylinder({0, 0, -0.12f}, {0, 0, 0.02f}, 0.16f, 12);
+  rot.color = rgb(170, 172, 176);
+  blades = std::max(blades, 2);
+  for (int i = 0; i < blades; ++i) {
+    rot.push(rotationZ(360.0f * static_cast<float>(i) / static_cast<float>(blades)) * rotationY(18.0f));
+    const vec2 blade[] = {{0.12f, -0.08f}, {radius, -0.16f}, {radius, 0.16f}, {0.12f, 0.1f}};
+    // A thin slab so both faces are seen.
+    rot.prism(blade, -0.015f, 0.015f);
+    rot.pop();
+  }
+  ModelPart housing = part("FanHousing", h.take());
+  ModelPart rotor = part("FanRotor", rot.take());
+  return {std::move(housing), std::move(rotor)};
+}
+
+engine::Mesh buildRoadBridge(float span, float deckHeight, float width) {
+  MeshBuilder b("Bridge");
+  const float halfS = span * 0.5f, halfW = width * 0.5f, abut = 4.0f;
+  b.uvScale = 2.0f;
+  // Abutments either side of the line, a deck across, and parapets.
+  b.color = rgb(150, 140, 125);
+  b.box({-halfS - abut, -1.0f, -halfW}, {-halfS, deckHeight, halfW});
+  b.box({halfS, -1.0f, -halfW}, {halfS + abut, deckHeight, halfW});
+  b.color = rgb(120, 115, 108);
+  b.box({-halfS - abut, deckHeight, -halfW}, {halfS + abut, deckHeight + 0.8f, halfW});
+  b.color = rgb(160, 150, 135);
+  for (float z : {-halfW, halfW - 0.3f})
+    b.box({-halfS - abut, deckHeight + 0.8f, z}, {halfS + abut, deckHeight + 1.8f, z + 0.3f});
+  b.color = rgb(60, 60, 62);
+  b.box({-halfS - abut, deckHeight + 0.8f, -halfW + 0.3f}, {halfS + abut, deckHeight + 0.82f, halfW - 0.3f});
+  return b.take();
+}
+
+}  // namespace content::models

@@ -1,0 +1,115 @@
+#include "content/vehicle_trail.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace content {
+namespace {
+
+glm::vec3 safeNormalize(glm::vec3 v, glm::vec3 fallback) {
+  const float len = glm::length(v);
+  return len > 1e-6f && std::isfinite(len) ? v / len : fallback;
+}
+
+}  // namespace
+
+void TrailPath::reset(std::span<const glm::vec3> newestFirst) {
+  points_.assign(newestFirst.begin(), newestFirst.end());
+  head_ = points_.empty() ? glm::vec3(0.0f) : points_.front();
+  trim();
+}
+
+void TrailPath::advance(glm::vec3 head) {
+  if (!std::isfinite(head.x) || !std::isfinite(head.y) || !std::isfinite(head.z)) return;
+  head_ = head;
+  if (points_.empty()) {
+    points_.push_back(head);
+    return;
+  }
+  // Backing up: drop the points the leader is now behind, keeping the oldest one so the
+  // trail still has a direction to go on in.
+  while (points_.size() >= 2) {
+    const glm::vec3 along = points_[0] - points_[1];
+    if (glm::dot(head - points_[0], along) >= 0.0f) break;
+    points_.pop_front();
+  }
+  if (glm::distance(head, points_.front()) >= spacing_) {
+    points_.push_front(head);
+    trim();
+  }
+}
+
+void TrailPath::trim() {
+  float length = glm::distance(head_, points_.empty() ? head_ : points_.front());
+  for (std::size_t i = 1; i < points_.size(); ++i) {
+    length += glm::distance(points_[i - 1], points_[i]);
+    if (length > keep_ && i + 1 < points_.size()) {
+      points_.resize(i + 1);
+      break;
+    }
+  }
+}
+
+glm::vec3 TrailPath::pointBehind(float behind) const {
+  if (points_.empty()) return head_;
+  glm::vec3 from = head_;
+  float left = behind;
+  glm::vec3 direction{0.0f, 0.0f, -1.0f};
+  for (std::size_t i = 0; i < points_.size(); ++i) {
+    const glm::vec3 to = points_[i];
+    const float len = glm::distance(from, to);
+    if (len > 1e-6f) {
+      direction = (to - from) / len;
+      if (left <= len) return from + direction * left;
+      left -= len;
+    }
+    from = to;
+  }
+  // Past the oldest point: straight on in the direction of the last piece.
+  return from + direction * left;
+}
+
+TrailPath::Pose TrailPath::place(float middleBehind, float frontAxle, float rearAxle) const {
+  if (frontAxle - rearAxle < 0.1f) {
+    frontAxle = 0.5f;
+    rearAxle = -0.5f;
+  }
+  const glm::vec3 front = pointBehind(middleBehind - frontAxle);
+  const glm::vec3 rear = pointBehind(middleBehind - rearAxle);
+  Pose pose;
+  // The middle lies on the chord between the axles, as on the real vehicle.
+  pose.position = front + (rear - front) * (frontAxle / (frontAxle - rearAxle));
+  const glm::vec3 forward = safeNormalize(front - rear, {0.0f, 0.0f, 1.0f});
+  const glm::vec3 right = safeNormalize(glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), forward), {1.0f, 0.0f, 0.0f});
+  const glm::vec3 up = glm::cross(forward, right);
+  pose.rotation = glm::quat_cast(glm::mat3(right, up, forward));
+  return pose;
+}
+
+void VehicleTrail::start() {
+  path_ = TrailPath(0.5f, keep);
+  if (seed.empty()) {
+    const glm::vec3 head = transform().position();
+    const glm::vec3 back = -transform().forward();
+    for (float d = 0.0f; d <= keep; d += 5.0f) seed.push_back(head + back * d);
+  }
+  path_.reset(seed);
+  path_.advance(transform().position());
+  placeFollowers();
+}
+
+void VehicleTrail::lateUpdate() {
+  path_.advance(transform().position());
+  placeFollowers();
+}
+
+void VehicleTrail::placeFollowers() {
+  for (const Follower& f : followers) {
+    if (!f.vehicle) continue;
+    const TrailPath::Pose pose = path_.place(f.middleBehind, f.frontAxle, f.rearAxle);
+    f.vehicle->setPosition(pose.position);
+    f.vehicle->setRotation(pose.rotation * f.turn);
+  }
+}
+
+}  // namespace content

@@ -1,0 +1,56 @@
+#pragma once
+// The SDL window with its GL context. One window per run; the renderer draws into its
+// default framebuffer and the event pump turns what SDL reports into input events.
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+struct SDL_Window;
+
+namespace engine {
+
+struct WindowOptions {
+  std::string title = "trainsim";
+  int width = 1280;
+  int height = 800;
+  bool resizable = true;
+  // SDL's "offscreen" video driver: a GL context with no display at all (screenshots,
+  // headless tests). The window is never shown.
+  bool offscreen = false;
+  bool vsync = true;
+  // Ask for OpenGL ES 3.0 only, as on Android (tests use it to check the shaders there).
+  bool gles = false;
+};
+
+class Window {
+ public:
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Null with a one-line reason in `error` when there is no display or no usable GL.
+  static std::unique_ptr<Window> open(const WindowOptions& options, std::string& error);
+
+  // Size of the framebuffer in pixels (differs from the window size on high-DPI screens).
+  glm::ivec2 drawableSize() const;
+  // Size in the window's own coordinates, which mouse and touch events use.
+  glm::ivec2 windowSize() const;
+  void swap();
+  bool isGles() const { return gles_; }
+  bool offscreen() const { return offscreen_; }
+  // Swaps wait for the display's refresh.
+  bool vsync() const { return vsync_; }
+  // The display's refresh rate in Hz, or 60 when SDL cannot tell.
+  int refreshRate() const;
+
+ private:
+  Window() = default;
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  bool gles_ = false;
+  bool offscreen_ = false;
+  bool vsync_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,204 @@
+#include "engine/render/gpu_cache.hpp"
+
+#include <epoxy/gl.h>
+
+#include <vector>
+
+#include "engine/core/assets.hpp"
+#include "engine/core/image.hpp"
+#include "engine/core/log.hpp"
+
+namespace engine::gl {
+namespace {
+
+// Interleaved: position, normal, uv, colour.
+struct Vertex {
+  glm::vec3 position;
+  glm::vec3 normal;
+  glm::vec2 uv;
+  glm::vec4 color;
+};
+
+// Counter-clockwise seen from outside, as the mesh builders count it: the outward normal
+// is (b - a) x (c - a).
+glm::vec3 faceNormal(glm::vec3 a, glm::vec3 b, glm::vec3 c) {
+  glm::vec3 n = glm::cross(b - a, c - a);
+  const float len = glm::length(n);
+  return len > 0.0f ? n / len : glm::vec3(0.0f, 1.0f, 0.0f);
+}
+
+}  // namespace
+
+MeshCache::~MeshCache() {
+  for (auto& [key, entry] : entries_) release(entry.gpu);
+}
+
+void MeshCache::release(GpuMesh& gpu) {
+  if (gpu.vao) glDeleteVertexArrays(1, &gpu.vao);
+  if (gpu.vbo) glDeleteBuffers(1, &gpu.vbo);
+  if (gpu.ibo) glDeleteBuffers(1, &gpu.ibo);
+  gpu = GpuMesh{};
+}
+
+void MeshCache::upload(const Mesh& m, GpuMesh& gpu) {
+  const std::size_t count = m.positions.size();
+  std::vector<Vertex> vertices;
+  std::vector<std::uint32_t> indices;
+  const bool hasNormals = m.normals.size() == count;
+  const bool hasUvs = m.uvs.size() == count;
+  const bool hasColors = m.colors.size() == count;
+  auto vertex = [&](std::uint32_t i, glm::vec3 normal) {
+    return Vertex{m.positions[i], normal, hasUvs ? m.uvs[i] : glm::vec2(0.0f),
+                  hasColors ? m.colors[i] : glm::vec4(1.0f)};
+  };
+  std::size_t usable = m.indices.size() - m.indices.size() % 3;
+  if (hasNormals) {
+    vertices.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) vertices.push_back(vertex(i, m.normals[i]));
+    indices.reserve(usable);
+    for (std::size_t i = 0; i < usable; ++i)
+      if (m.indices[i] < count) indices.push_back(m.indices[i]);
+    indices.resize(indices.size() - indices.size() % 3);
+  } else {
+    // Flat shading: every triangle gets its own corners with the face normal.
+    vertices.reserve(usable);
+    for (std::size_t t = 0; t + 2 < usable; t += 3) {
+      const std::uint32_t a = m.indices[t], b = m.indices[t + 1], c = m.indices[t + 2];
+      if (a >= count || b >= count || c >= count) continue;
+      const glm::vec3 n = faceNormal(m.positions[a], m.positions[b], m.positions[c]);
+      for (std::uint32_t i : {a, b, c}) {
+        indices.push_back(static_cast<std::uint32_t>(vertices.size()));
+        vertices.push_back(vertex(i, n));
+      }
+    }
+  }
+  gpu.indexCount = static_cast<int>(indices.size());
+  if (!vertices.empty()) {
+    gpu.boundsMin = gpu.boundsMax = vertices.front().position;
+    for (const Vertex& v : vertices) {
+      gpu.boundsMin = glm::min(gpu.boundsMin, v.position);
+      gpu.boundsMax = glm::max(gpu.boundsMax, v.position);
+    }
+  }
+  if (!gpu.vao) {
+    glGenVertexArrays(1, &gpu.vao);
+    glGenBuffers(1, &gpu.vbo);
+    glGenBuffers(1, &gpu.ibo);
+  }
+  glBindVertexArray(gpu.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+               indices.data(), GL_STATIC_DRAW);
+  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  auto attrib = [stride](GLuint index, GLint size, std::size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+  };
+  attrib(0, 3, offsetof(Vertex, position));
+  attrib(1, 3, offsetof(Vertex, normal));
+  attrib(2, 2, offsetof(Vertex, uv));
+  attrib(3, 4, offsetof(Vertex, color));
+  glBindVertexArray(0);
+}
+
+const GpuMesh* MeshCache::get(const MeshRef& mesh) {
+  if (!mesh || mesh->indices.empty()) return nullptr;
+  auto [it, fresh] = entries_.try_emplace(mesh.get());
+  Entry& e = it->second;
+  if (!fresh && (e.source.expired() || e.source.lock() != mesh)) {
+    release(e.gpu);
+    fresh = true;
+  }
+  if (fresh || e.revision != mesh->revision) {
+    e.source = mesh;
+    e.revision = mesh->revision;
+    upload(*mesh, e.gpu);
+  }
+  return e.gpu.indexCount > 0 ? &e.gpu : nullptr;
+}
+
+void MeshCache::sweep() {
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->second.source.expired()) {
+      release(it->second.gpu);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+TextureCache::TextureCache() {
+  const std::uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &white_);
+  glBindTexture(GL_TEXTURE_2D, white_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glGenerateMipmap(GL_TEXTURE_2D);
+}
+
+TextureCache::~TextureCache() {
+  for (auto& [key, e] : entries_)
+    if (e.id) glDeleteTextures(1, &e.id);
+  glDeleteTextures(1, &white_);
+}
+
+void TextureCache::upload(Entry& e, int width, int height, const std::uint8_t* rgba) {
+  if (!e.id) glGenTextures(1, &e.id);
+  glBindTexture(GL_TEXTURE_2D, e.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (e.width == width && e.height == height)
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  else
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  e.width = width;
+  e.height = height;
+}
+
+unsigned TextureCache::get(const TextureRef& texture) {
+  if (!texture) return white_;
+  auto [it, fresh] = entries_.try_emplace(texture.get());
+  Entry& e = it->second;
+  if (!fresh && (e.source.expired() || e.source.lock() != texture)) {
+    if (e.id) glDeleteTextures(1, &e.id);
+    e = Entry{};
+    fresh = true;
+  }
+  if (fresh) e.source = texture;
+  const std::size_t bytes = static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height) * 4u;
+  if (!texture->rgba.empty()) {
+    // Pixels of its own (a download, a video frame): upload when they change.
+    if (texture->width <= 0 || texture->height <= 0 || texture->rgba.size() < bytes) return e.id ? e.id : white_;
+    if (fresh || e.revision != texture->revision || !e.id) {
+      e.revision = texture->revision;
+      upload(e, texture->width, texture->height, texture->rgba.data());
+    }
+    return e.id;
+  }
+  if (!e.loaded && !texture->name.empty()) {
+    e.loaded = true;
+    const auto file = assetsDir() / (texture->name + ".png");
+    if (TextureRef picture = loadImageFile(file)) {
+      upload(e, picture->width, picture->height, picture->rgba.data());
+    } else if (reportedMissing_.insert(texture->name).second) {
+      log::warn("render: no picture \"", texture->name, "\" (", file.string(), "); drawing its tint colour");
+    }
+  }
+  return e.id ? e.id : white_;
+}
+
+void TextureCache::sweep() {
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->second.source.expired()) {
+      if (it->second.id) glDeleteTextures(1, &it->second.id);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace engine::gl

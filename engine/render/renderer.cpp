@@ -1,0 +1,507 @@
+#include "engine/render/renderer.hpp"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/core.hpp"
+#include "engine/gui/gui.hpp"
+#include "engine/render/gl_program.hpp"
+#include "engine/render/gpu_cache.hpp"
+#include "engine/render/shaders.hpp"
+#include "engine/render/text_cache.hpp"
+
+namespace engine {
+namespace {
+
+// What the scene holds this frame, gathered in one walk over its components.
+struct SceneView {
+  std::vector<const MeshRenderer*> meshes;
+  const Light* sun = nullptr;
+  const Light* spot = nullptr;
+  std::vector<const Light*> points;
+  const Environment* environment = nullptr;
+};
+
+void gather(const Scene& scene, SceneView& view) {
+  for (const Component* c : scene.components()) {
+    if (!c->isActiveAndEnabled() || c->gameObject().destroyPending()) continue;
+    if (auto* mr = dynamic_cast<const MeshRenderer*>(c)) {
+      if (mr->mesh) view.meshes.push_back(mr);
+    } else if (auto* light = dynamic_cast<const Light*>(c)) {
+      if (light->type == LightType::Directional && !view.sun) view.sun = light;
+      else if (light->type == LightType::Spot && !view.spot) view.spot = light;
+      else if (light->type == LightType::Point) view.points.push_back(light);
+    } else if (auto* env = dynamic_cast<const Environment*>(c)) {
+      if (!view.environment) view.environment = env;
+    }
+  }
+}
+
+// Planes of the view frustum (inward normals) from a view-projection matrix.
+std::array<glm::vec4, 6> frustumPlanes(const glm::mat4& m) {
+  const glm::mat4 t = glm::transpose(m);
+  std::array<glm::vec4, 6> planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+  for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+  return planes;
+}
+
+bool sphereVisible(const std::array<glm::vec4, 6>& planes, glm::vec3 centre, float radius) {
+  for (const glm::vec4& p : planes)
+    if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+  return true;
+}
+
+// Whether a bounding sphere touches the cone of a spot light (its range is checked apart).
+bool inCone(const Light& spot, glm::vec4 sphere) {
+  const glm::vec3 toCentre = glm::vec3(sphere) - spot.transform().position();
+  const float distance = glm::length(toCentre);
+  if (distance <= sphere.w) return true;
+  const float angle = std::acos(std::clamp(glm::dot(toCentre / distance, glm::normalize(spot.transform().forward())), -1.0f, 1.0f));
+  const float slack = std::asin(std::min(sphere.w / distance, 1.0f));
+  return angle - slack < glm::radians(std::clamp(spot.spotAngle, 1.0f, 179.0f) * 0.5f);
+}
+
+// The hit rule counts a pixel whose centre lies exactly on the left or bottom edge as
+// inside and on the right or top edge as outside; rasterisers break such ties their own
+// way. Moving the quad down-left by a little more than their sub-pixel step makes every
+// one of them decide ties as the hit rule does (rectangles are often centred, so edges
+// at half pixels are common).
+constexpr float kEdgeBias = 1.0f / 128.0f;
+
+constexpr float kSmallestPixels = 1.5f;  // meshes that would cover less are not drawn
+
+void uniform3(gl::Program& p, const char* name, glm::vec3 v) { glUniform3fv(p.uniform(name), 1, glm::value_ptr(v)); }
+
+const Environment& defaultEnvironment() {
+  static const Environment env;
+  return env;
+}
+
+}  // namespace
+
+Renderer::Renderer(bool gles) : gles_(gles) {
+  skyProgram_ = std::make_unique<gl::Program>();
+  screenProgram_ = std::make_unique<gl::Program>();
+  std::string error;
+  bool built = skyProgram_->build(gl::shaders::kSkyVertex, gl::shaders::kSkyFragment, gles, error) &&
+               screenProgram_->build(gl::shaders::kScreenVertex, gl::shaders::kScreenFragment, gles, error);
+  // Variants by what a draw needs, so plain colours skip the texture fetch, lamps skip
+  // the lighting and only meshes in reach of the head light or a lamp pay for them.
+  const char* defines[] = {"",
+                           "#define TEXTURED\n",
+                           "#define LIT\n",
+                           "#define LIT\n#define TEXTURED\n",
+                           "#define LIT\n#define DYNAMIC\n",
+                           "#define LIT\n#define DYNAMIC\n#define TEXTURED\n"};
+  for (std::size_t i = 0; built && i < meshPrograms_.size(); ++i) {
+    meshPrograms_[i] = std::make_unique<gl::Program>();
+    built = meshPrograms_[i]->build(gl::shaders::kMeshVertex, gl::shaders::kMeshFragment, gles, error, defines[i]);
+  }
+  if (!built) {
+    log::error("render: ", error);
+    return;
+  }
+  meshes_ = std::make_unique<gl::MeshCache>();
+  textures_ = std::make_unique<gl::TextureCache>();
+  texts_ = std::make_unique<gl::TextCache>();
+
+  const float corners[] = {0, 0, 1, 0, 0, 1, 1, 1};
+  glGenVertexArrays(1, &quadVao_);
+  glGenBuffers(1, &quadVbo_);
+  glBindVertexArray(quadVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  buildSky();
+  glBindVertexArray(0);
+
+  // Materials tile and scroll; screen pictures must not bleed in from the opposite edge.
+  glGenSamplers(1, &repeatSampler_);
+  glSamplerParameteri(repeatSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glSamplerParameteri(repeatSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glSamplerParameteri(repeatSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glSamplerParameteri(repeatSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glGenSamplers(1, &clampSampler_);
+  glSamplerParameteri(clampSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(clampSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(clampSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glSamplerParameteri(clampSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+
+  if (texts_->ok()) {
+    gl::TextCache* texts = texts_.get();
+    setTextMeasure([texts](const std::string& text, int size) { return texts->measure(text, size); });
+  }
+  ok_ = true;
+}
+
+Renderer::~Renderer() {
+  setTextMeasure({});
+  texts_.reset();
+  textures_.reset();
+  meshes_.reset();
+  if (quadVao_) glDeleteVertexArrays(1, &quadVao_);
+  for (unsigned vao : {skyVao_, sunVao_})
+    if (vao) glDeleteVertexArrays(1, &vao);
+  for (unsigned buffer : {skyVbo_, skyIbo_, sunVbo_})
+    if (buffer) glDeleteBuffers(1, &buffer);
+  if (quadVbo_) glDeleteBuffers(1, &quadVbo_);
+  if (repeatSampler_) glDeleteSamplers(1, &repeatSampler_);
+  if (clampSampler_) glDeleteSamplers(1, &clampSampler_);
+}
+
+void Renderer::shutdown(Engine&) { setTextMeasure({}); }
+
+void Renderer::finish() { glFinish(); }
+
+std::string Renderer::glRendererName() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return name ? name : "unknown";
+}
+
+void Renderer::draw(Engine& engine) {
+  if (!ok_) return;
+  const int width = engine.screenWidth(), height = engine.screenHeight();
+  stats_ = RenderStats{};
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  drawScene(engine, width, height);
+  drawScreen(engine, width, height);
+  texts_->endFrame();
+  if (++frames_ % 300 == 0) {
+    meshes_->sweep();
+    textures_->sweep();
+  }
+}
+
+void Renderer::buildSky() {
+  // A dome of directions, pole to pole; the lower half is the haze below the horizon.
+  constexpr int kRings = 16, kSegments = 32;
+  std::vector<glm::vec4> dirs;
+  std::vector<std::uint16_t> indices;
+  for (int r = 0; r <= kRings; ++r) {
+    const float e = glm::pi<float>() * (static_cast<float>(r) / kRings - 0.5f);
+    for (int sgm = 0; sgm <= kSegments; ++sgm) {
+      const float a = glm::two_pi<float>() * static_cast<float>(sgm) / kSegments;
+      dirs.emplace_back(std::cos(e) * std::cos(a), std::sin(e), std::cos(e) * std::sin(a), -1.0f);
+    }
+  }
+  for (int r = 0; r < kRings; ++r) {
+    for (int sgm = 0; sgm < kSegments; ++sgm) {
+      const auto i = static_cast<std::uint16_t>(r * (kSegments + 1) + sgm);
+      const auto up = static_cast<std::uint16_t>(i + kSegments + 1);
+      indices.insert(indices.end(), {i, up, static_cast<std::uint16_t>(i + 1), static_cast<std::uint16_t>(i + 1), up,
+                                     static_cast<std::uint16_t>(up + 1)});
+    }
+  }
+  skyIndexCount_ = static_cast<int>(indices.size());
+  glGenVertexArrays(1, &skyVao_);
+  glGenBuffers(1, &skyVbo_);
+  glGenBuffers(1, &skyIbo_);
+  glBindVertexArray(skyVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dirs.size() * sizeof(glm::vec4)), dirs.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+  // The sun's disc: a fan, rewritten when the sun moves.
+  glGenVertexArrays(1, &sunVao_);
+  glGenBuffers(1, &sunVbo_);
+  glBindVertexArray(sunVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, sunVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kSunFan * sizeof(glm::vec4)), nullptr, GL_DYNAMIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+}
+
+void Renderer::drawSky(const glm::mat4& rotationOnly, const Environment& env, glm::vec3 sunDir, glm::vec3 sunColor) {
+  gl::Program& p = *skyProgram_;
+  p.use();
+  glUniformMatrix4fv(p.uniform("uViewProjNoTranslation"), 1, GL_FALSE, glm::value_ptr(rotationOnly));
+  uniform3(p, "uSkyTop", env.skyTop);
+  uniform3(p, "uSkyHorizon", env.skyHorizon);
+  uniform3(p, "uFogColor", env.fogColor);
+  uniform3(p, "uSunDir", sunDir);
+  uniform3(p, "uSunColor", sunColor);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(skyVao_);
+  glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_SHORT, nullptr);
+  if (sunDir.y < 0.0f) {
+    if (sunDir != sunFanFor_) {
+      sunFanFor_ = sunDir;
+      const glm::vec3 c = -sunDir;
+      const glm::vec3 side = glm::normalize(glm::abs(c.y) < 0.99f ? glm::cross(c, glm::vec3(0, 1, 0)) : glm::vec3(1, 0, 0));
+      const glm::vec3 up = glm::cross(side, c);
+      std::array<glm::vec4, kSunFan> fan;
+      fan[0] = glm::vec4(c, 1.0f);
+      for (int i = 1; i < kSunFan; ++i) {
+        const float a = glm::two_pi<float>() * static_cast<float>(i - 1) / static_cast<float>(kSunFan - 2);
+        fan[static_cast<std::size_t>(i)] = glm::vec4(c + 0.035f * (std::cos(a) * side + std::sin(a) * up), 0.0f);
+      }
+      glBindBuffer(GL_ARRAY_BUFFER, sunVbo_);
+      glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof fan), fan.data());
+    }
+    glBindVertexArray(sunVao_);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, kSunFan);
+  }
+  glEnable(GL_CULL_FACE);
+}
+
+void Renderer::drawScene(Engine& engine, int width, int height) {
+  Camera* camera = Camera::drawing();
+  SceneView view;
+  gather(engine.persistentScene(), view);
+  gather(engine.scenes().activeScene(), view);
+  const Environment& env = view.environment ? *view.environment : defaultEnvironment();
+
+  glDepthMask(GL_TRUE);
+  if (!camera) {
+    // Menus have no camera: the screen elements go over a plain background.
+    glClearColor(0.08f, 0.09f, 0.11f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
+  const glm::vec4 clear = camera->clearColor;
+  glClearColor(clear.r, clear.g, clear.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  // The world has +x to the right of a camera looking along +z; GL's eye space looks
+  // down -z, hence the flip.
+  const Transform& camT = camera->transform();
+  const glm::mat3 basis = glm::mat3_cast(camT.rotation());
+  const glm::vec3 camPos = camT.position();
+  const glm::mat4 camWorld = glm::translate(glm::mat4(1.0f), camPos) * glm::mat4(basis);
+  const glm::mat4 viewM = glm::scale(glm::mat4(1.0f), {1.0f, 1.0f, -1.0f}) * glm::inverse(camWorld);
+  const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+  const float fov = glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f));
+  const glm::mat4 proj = glm::perspective(fov, aspect, std::max(camera->nearClip, 0.001f),
+                                          std::max(camera->farClip, camera->nearClip + 0.01f));
+  const glm::mat4 viewProj = proj * viewM;
+
+  glm::vec3 sunDir = glm::normalize(glm::vec3(-0.35f, -0.8f, 0.45f));
+  glm::vec3 sunColor(1.0f, 0.96f, 0.88f);
+  if (view.sun) {
+    sunDir = glm::normalize(view.sun->transform().forward());
+    sunColor = view.sun->color * view.sun->intensity;
+  }
+
+  // The lamps nearest the camera light the frame.
+  std::sort(view.points.begin(), view.points.end(), [&camPos](const Light* a, const Light* b) {
+    return glm::distance(a->transform().position(), camPos) < glm::distance(b->transform().position(), camPos);
+  });
+  const int pointCount = std::min<int>(kMaxPointLights, static_cast<int>(view.points.size()));
+  for (auto& program : meshPrograms_) {
+    gl::Program& p = *program;
+    p.use();
+    glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    uniform3(p, "uCameraPos", camPos);
+    uniform3(p, "uToSun", -sunDir);
+    uniform3(p, "uSunColor", sunColor);
+    uniform3(p, "uAmbientAbove", env.ambient * glm::mix(glm::vec3(1.25f), env.skyTop * 2.0f, 0.3f));
+    uniform3(p, "uAmbientBelow", env.ambient * glm::vec3(0.78f, 0.72f, 0.64f));
+    uniform3(p, "uFogColor", env.fogColor);
+    glUniform2f(p.uniform("uFogRange"), env.fogStart, env.fogEnd);
+    glUniform1i(p.uniform("uTexture"), 0);
+    if (view.spot) {
+      const Light& l = *view.spot;
+      const float half = glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f);
+      uniform3(p, "uSpotPos", l.transform().position());
+      uniform3(p, "uSpotDir", glm::normalize(l.transform().forward()));
+      uniform3(p, "uSpotColor", l.color * l.intensity);
+      uniform3(p, "uSpotShape", {std::max(l.range, 0.01f), std::cos(half), std::cos(half * 0.7f)});
+    }
+  }
+  struct Lamp {
+    glm::vec4 positionRange;
+    glm::vec3 color;
+  };
+  std::vector<Lamp> lamps;
+  for (int i = 0; i < pointCount; ++i) {
+    const Light& l = *view.points[static_cast<std::size_t>(i)];
+    lamps.push_back({glm::vec4(l.transform().position(), std::max(l.range, 0.01f)), l.color * l.intensity});
+  }
+  const glm::vec4 spotSphere = view.spot ? glm::vec4(view.spot->transform().position(), std::max(view.spot->range, 0.01f))
+                                         : glm::vec4(0.0f);
+
+  const auto planes = frustumPlanes(viewProj);
+  const float pixelsPerRadian = static_cast<float>(height) * 0.5f / std::tan(fov * 0.5f);
+  struct Queued {
+    const MeshRenderer* renderer;
+    const gl::GpuMesh* gpu;
+    glm::mat4 model;
+    float distance;
+    int variant;
+    glm::vec4 sphere;  // world centre, radius
+    bool spot;
+    unsigned lampMask;  // the lamps that reach it
+  };
+  std::vector<Queued> opaque, transparent;
+  for (const MeshRenderer* mr : view.meshes) {
+    const gl::GpuMesh* gpu = meshes_->get(mr->mesh);
+    if (!gpu) continue;
+    const glm::mat4 model = mr->transform().localToWorld();
+    const glm::vec3 centre = glm::vec3(model * glm::vec4((gpu->boundsMin + gpu->boundsMax) * 0.5f, 1.0f));
+    const glm::vec3 half = (gpu->boundsMax - gpu->boundsMin) * 0.5f;
+    const float radius = glm::length(half) * std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                                       glm::length(glm::vec3(model[2]))});
+    // Past the end of the fog a mesh is all fog colour, which the sky's haze already is;
+    // one smaller than a pixel or so would only shimmer.
+    const float distance = glm::distance(centre, camPos);
+    if (!sphereVisible(planes, centre, radius) || distance - radius > env.fogEnd + 1.0f ||
+        (distance > radius && radius / distance * pixelsPerRadian < kSmallestPixels)) {
+      ++stats_.meshesCulled;
+      continue;
+    }
+    const Material& m = mr->material;
+    const glm::vec4 sphere(centre, radius);
+    auto reaches = [&sphere](glm::vec4 light) {
+      return glm::distance(glm::vec3(light), glm::vec3(sphere)) < light.w + sphere.w;
+    };
+    Queued q{mr, gpu, model, glm::distance(centre, camPos), 0, sphere, false, 0};
+    if (!m.unlit) {
+      q.spot = view.spot && reaches(spotSphere) && inCone(*view.spot, sphere);
+      for (std::size_t i = 0; i < lamps.size(); ++i)
+        if (reaches(lamps[i].positionRange)) q.lampMask |= 1u << i;
+    }
+    q.variant = (m.unlit ? 0 : (q.spot || q.lampMask) ? 4 : 2) + (m.texture ? 1 : 0);
+    (m.transparent || m.color.a < 1.0f ? transparent : opaque).push_back(q);
+  }
+  // Near to far saves the software rasteriser shading pixels that are then covered.
+  // (by the nearest point of their bounds, so the ground under the camera goes first), in
+  // runs of one shader variant, as every switch costs the rasteriser too.
+  std::sort(opaque.begin(), opaque.end(), [](const Queued& a, const Queued& b) {
+    if (a.variant != b.variant) return a.variant < b.variant;
+    return a.distance - a.sphere.w < b.distance - b.sphere.w;
+  });
+  std::sort(transparent.begin(), transparent.end(), [](const Queued& a, const Queued& b) { return a.distance > b.distance; });
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  // Builders wind triangles counter-clockwise about their outward normal ((b - a) x (c - a)).
+  // With +x to the right of a camera looking along +z, the view mirrors that winding, so
+  // the faces turned towards us arrive clockwise.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  glActiveTexture(GL_TEXTURE0);
+  glBindSampler(0, repeatSampler_);
+  int current = -1;
+  auto drawOne = [&](const Queued& q) {
+    gl::Program& p = *meshPrograms_[static_cast<std::size_t>(q.variant)];
+    if (q.variant != current) {
+      p.use();
+      current = q.variant;
+    }
+    const Material& m = q.renderer->material;
+    if (q.variant >= 4) {
+      // Only the lights that reach this mesh are worked out for its pixels.
+      glUniform1i(p.uniform("uSpotOn"), q.spot ? 1 : 0);
+      int count = 0;
+      for (std::size_t i = 0; i < lamps.size(); ++i) {
+        if (!(q.lampMask & (1u << i))) continue;
+        const std::string index = "[" + std::to_string(count++) + "]";
+        glUniform4fv(p.uniform(("uPointPos" + index).c_str()), 1, glm::value_ptr(lamps[i].positionRange));
+        uniform3(p, ("uPointColor" + index).c_str(), lamps[i].color);
+      }
+      glUniform1i(p.uniform("uPointCount"), count);
+    }
+    glUniformMatrix4fv(p.uniform("uModel"), 1, GL_FALSE, glm::value_ptr(q.model));
+    const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(q.model));
+    glUniformMatrix3fv(p.uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniform4fv(p.uniform("uColor"), 1, glm::value_ptr(m.color));
+    uniform3(p, "uEmission", m.emission);
+    glUniform2f(p.uniform("uUvScale"), m.textureScale.x, m.textureScale.y);
+    glUniform2f(p.uniform("uUvOffset"), m.textureOffset.x, m.textureOffset.y);
+    if (m.texture) glBindTexture(GL_TEXTURE_2D, textures_->get(m.texture));
+    glBindVertexArray(q.gpu->vao);
+    glDrawElements(GL_TRIANGLES, q.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats_.meshesDrawn;
+    stats_.trianglesDrawn += static_cast<std::size_t>(q.gpu->indexCount / 3);
+  };
+  glDisable(GL_BLEND);
+  for (const Queued& q : opaque) drawOne(q);
+
+  // The sky fills what the opaque meshes left, at the far plane.
+  glDepthMask(GL_FALSE);
+  drawSky(proj * glm::scale(glm::mat4(1.0f), {1.0f, 1.0f, -1.0f}) * glm::mat4(glm::transpose(basis)), env, sunDir,
+          sunColor);
+  current = -1;
+
+  if (!transparent.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (const Queued& q : transparent) drawOne(q);
+  }
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+}
+
+void Renderer::drawScreen(Engine& engine, int width, int height) {
+  const ScreenGui* gui = engine.service<ScreenGui>();
+  if (!gui || gui->drawList().empty()) return;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl::Program& p = *screenProgram_;
+  p.use();
+  glUniform2f(p.uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
+  glUniform1i(p.uniform("uTexture"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindSampler(0, clampSampler_);
+  glBindVertexArray(quadVao_);
+  // The list is already back to front; each item fills exactly the rectangle hit tests use.
+  for (const DrawItem& item : gui->drawList()) {
+    if (item.color.a <= 0.0f || item.rect.width <= 0.0f || item.rect.height <= 0.0f) continue;
+    PixelRect r = item.rect;
+    unsigned texture = 0;
+    if (item.kind == DrawItem::Kind::Image) {
+      texture = textures_->get(item.texture);
+    } else {
+      int column = 1;
+      if (item.object)
+        if (auto* text = item.object->getComponent<ScreenText>()) column = static_cast<int>(text->alignment) % 3;
+      const gl::TextTexture t = texts_->get(item.text, item.fontSize, column);
+      if (!t.id) continue;
+      texture = t.id;
+      // Unscaled glyphs sit on whole pixels, or they come out blurred.
+      if (static_cast<int>(r.width) == t.width && static_cast<int>(r.height) == t.height) {
+        r.x = std::round(r.x);
+        r.y = std::round(r.y);
+      }
+    }
+    glUniform4f(p.uniform("uRect"), r.x - kEdgeBias, r.y - kEdgeBias, r.width, r.height);
+    glUniform4f(p.uniform("uTint"), item.color.r, item.color.g, item.color.b, item.color.a);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ++stats_.screenItems;
+  }
+  glBindVertexArray(0);
+  glBindSampler(0, 0);
+  glDisable(GL_BLEND);
+}
+
+std::vector<std::uint8_t> Renderer::readPixels(int width, int height) const {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  return rgba;
+}
+
+bool Renderer::saveScreenshot(const std::filesystem::path& file, int width, int height) const {
+  const auto rgba = readPixels(width, height);
+  return writePng(file, width, height, rgba);
+}
+
+}  // namespace engine

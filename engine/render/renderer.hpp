@@ -1,0 +1,79 @@
+#pragma once
+// The GL renderer: the 3D view of the drawing camera (sky, meshes lit by the sun, the
+// ambient light, the head light and the nearest signal lamps, fog), then every screen
+// element of the draw list over it. It needs a current GL 3.3 core or GLES 3.0 context
+// (the platform window makes one) and draws at the moment of the frame the engine gives
+// modules for drawing.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.hpp"
+#include "engine/render/components.hpp"
+
+namespace engine {
+
+namespace gl {
+class Program;
+class MeshCache;
+class TextureCache;
+class TextCache;
+}  // namespace gl
+
+struct RenderStats {
+  int meshesDrawn = 0;
+  int meshesCulled = 0;
+  std::size_t trianglesDrawn = 0;
+  int screenItems = 0;
+};
+
+class Renderer : public EngineModule {
+ public:
+  // Signal lamps and the like: only the nearest few point lights light a frame.
+  static constexpr int kMaxPointLights = 4;
+
+  // gles: the context is OpenGL ES 3.0. Check ok() before use.
+  explicit Renderer(bool gles);
+  ~Renderer() override;
+  bool ok() const { return ok_; }
+
+  void draw(Engine& engine) override;
+  void shutdown(Engine& engine) override;
+
+  // The pixels of the frame just drawn, rows bottom-up, RGBA with opaque alpha.
+  std::vector<std::uint8_t> readPixels(int width, int height) const;
+  bool saveScreenshot(const std::filesystem::path& file, int width, int height) const;
+
+  const RenderStats& stats() const { return stats_; }
+  // Waits until the GPU has finished the frame (benchmarks time whole frames).
+  static void finish();
+  // "llvmpipe (LLVM 15.0.6, 256 bits)" and the like.
+  static std::string glRendererName();
+
+ private:
+  void drawScene(Engine& engine, int width, int height);
+  void drawScreen(Engine& engine, int width, int height);
+  void buildSky();
+  void drawSky(const glm::mat4& rotationOnly, const Environment& env, glm::vec3 sunDir, glm::vec3 sunColor);
+
+  bool gles_;
+  bool ok_ = false;
+  std::array<std::unique_ptr<gl::Program>, 6> meshPrograms_;
+  std::unique_ptr<gl::Program> skyProgram_, screenProgram_;
+  std::unique_ptr<gl::MeshCache> meshes_;
+  std::unique_ptr<gl::TextureCache> textures_;
+  std::unique_ptr<gl::TextCache> texts_;
+  static constexpr int kSunFan = 18;
+  unsigned quadVao_ = 0, quadVbo_ = 0;
+  unsigned skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0, sunVao_ = 0, sunVbo_ = 0;
+  int skyIndexCount_ = 0;
+  glm::vec3 sunFanFor_{0.0f};
+  unsigned repeatSampler_ = 0, clampSampler_ = 0;
+  RenderStats stats_;
+  std::uint64_t frames_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,151 @@
+#include "engine/render/text_cache.hpp"
+
+#include <SDL_ttf.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/assets.hpp"
+#include "engine/core/log.hpp"
+
+namespace engine::gl {
+namespace {
+
+constexpr int kMaxFontSize = 512;
+constexpr std::uint64_t kKeepFrames = 120;  // a label not drawn for this long is freed
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines(1);
+  for (char c : text) {
+    if (c == '\n')
+      lines.emplace_back();
+    else
+      lines.back() += c;
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::filesystem::path TextCache::findFontFile() {
+  std::error_code ec;
+  const auto fonts = assetsDir() / "fonts";
+  std::vector<std::filesystem::path> found;
+  for (const auto& entry : std::filesystem::directory_iterator(fonts, ec))
+    if (entry.path().extension() == ".ttf") found.push_back(entry.path());
+  std::sort(found.begin(), found.end());
+  // Prefer the plain face when a folder has several.
+  for (const auto& f : found)
+    if (f.filename() == "DejaVuSans.ttf") return f;
+  if (!found.empty()) return found.front();
+  const std::filesystem::path system = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (std::filesystem::exists(system, ec)) return system;
+  return {};
+}
+
+TextCache::TextCache() {
+  if (TTF_Init() != 0) {
+    log::error("render: the font library did not start (", TTF_GetError(), "); texts are not drawn");
+    return;
+  }
+  ttfStarted_ = true;
+  fontFile_ = findFontFile();
+  if (fontFile_.empty()) log::error("render: no font file (assets/fonts or fonts-dejavu-core); texts are not drawn");
+}
+
+TextCache::~TextCache() {
+  for (auto& [key, e] : entries_) glDeleteTextures(1, &e.texture.id);
+  for (auto& [size, f] : fonts_)
+    if (f) TTF_CloseFont(f);
+  if (ttfStarted_) TTF_Quit();
+}
+
+TTF_Font* TextCache::font(int size) {
+  if (fontFile_.empty()) return nullptr;
+  size = std::clamp(size, 1, kMaxFontSize);
+  auto it = fonts_.find(size);
+  if (it != fonts_.end()) return it->second;
+  TTF_Font* f = TTF_OpenFont(fontFile_.c_str(), size);
+  if (!f) log::error("render: cannot open ", fontFile_.string(), " at ", size, " px: ", TTF_GetError());
+  fonts_[size] = f;
+  return f;
+}
+
+TextExtent TextCache::measure(const std::string& text, int fontSize) {
+  TTF_Font* f = font(fontSize);
+  if (!f) return {0.0f, 0.0f};
+  const auto lines = splitLines(text);
+  int widest = 0;
+  for (const auto& line : lines) {
+    int w = 0, h = 0;
+    if (!line.empty() && TTF_SizeUTF8(f, line.c_str(), &w, &h) == 0) widest = std::max(widest, w);
+  }
+  const int height = TTF_FontHeight(f) + (static_cast<int>(lines.size()) - 1) * TTF_FontLineSkip(f);
+  return {static_cast<float>(widest), static_cast<float>(height)};
+}
+
+TextTexture TextCache::get(const std::string& text, int fontSize, int column) {
+  if (text.empty()) return {};
+  std::string key = std::to_string(fontSize) + ":" + std::to_string(column) + ":" + text;
+  if (auto it = entries_.find(key); it != entries_.end()) {
+    it->second.lastUsed = frame_;
+    return it->second.texture;
+  }
+  TTF_Font* f = font(fontSize);
+  if (!f) return {};
+  const TextExtent size = measure(text, fontSize);
+  const int width = static_cast<int>(size.width), height = static_cast<int>(size.height);
+  if (width <= 0 || height <= 0) return {};
+  // White glyphs with coverage in alpha; the draw tints them. Rows bottom-up as GL wants.
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u, 0);
+  for (std::size_t i = 0; i < rgba.size(); i += 4) rgba[i] = rgba[i + 1] = rgba[i + 2] = 255;
+  const auto lines = splitLines(text);
+  const SDL_Color white{255, 255, 255, 255};
+  for (std::size_t li = 0; li < lines.size(); ++li) {
+    if (lines[li].empty()) continue;
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(f, lines[li].c_str(), white);
+    if (!rendered) continue;
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R,G,B,A
+    SDL_FreeSurface(rendered);
+    if (!surface) continue;
+    const int top = static_cast<int>(li) * TTF_FontLineSkip(f);
+    const int left = column == 0 ? 0 : column == 1 ? (width - surface->w) / 2 : width - surface->w;
+    SDL_LockSurface(surface);
+    for (int y = 0; y < surface->h; ++y) {
+      const int row = height - 1 - (top + y);  // flip: texture rows go bottom-up
+      if (row < 0 || row >= height) continue;
+      const auto* src = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+      for (int x = 0; x < surface->w; ++x) {
+        const int col = left + x;
+        if (col < 0 || col >= width) continue;
+        auto& a = rgba[(static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(col)) * 4u + 3u];
+        a = std::max(a, src[x * 4 + 3]);
+      }
+    }
+    SDL_UnlockSurface(surface);
+    SDL_FreeSurface(surface);
+  }
+  TextTexture t{0, width, height};
+  glGenTextures(1, &t.id);
+  glBindTexture(GL_TEXTURE_2D, t.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  entries_[std::move(key)] = Entry{t, frame_};
+  return t;
+}
+
+void TextCache::endFrame() {
+  ++frame_;
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (frame_ - it->second.lastUsed > kKeepFrames) {
+      glDeleteTextures(1, &it->second.texture.id);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace engine::gl

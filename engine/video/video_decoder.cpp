@@ -1,0 +1,159 @@
+#include "engine/video/video_decoder.hpp"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <mutex>
+
+namespace engine {
+namespace {
+
+// FFmpeg's own messages would go straight to stderr; the player logs the reason instead.
+void quietLibraryLog() {
+  static std::once_flag once;
+  std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
+}
+
+std::string averror(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
+}  // namespace
+
+VideoDecoder::~VideoDecoder() { close(); }
+
+void VideoDecoder::close() {
+  sws_freeContext(scaler_);
+  scaler_ = nullptr;
+  av_frame_free(&frame_);
+  av_packet_free(&packet_);
+  avcodec_free_context(&codec_);
+  avformat_close_input(&format_);
+  stream_ = -1;
+}
+
+bool VideoDecoder::open(const std::string& path, std::string& error) {
+  quietLibraryLog();
+  close();
+  auto fail = [&](const std::string& why) {
+    error = why;
+    close();
+    return false;
+  };
+  if (int rc = avformat_open_input(&format_, path.c_str(), nullptr, nullptr); rc < 0) return fail(averror(rc));
+  if (int rc = avformat_find_stream_info(format_, nullptr); rc < 0) return fail(averror(rc));
+  const AVCodec* decoder = nullptr;
+  stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+  if (stream_ < 0 || !decoder) return fail("no video stream");
+  AVStream* stream = format_->streams[stream_];
+  codec_ = avcodec_alloc_context3(decoder);
+  if (!codec_) return fail("out of memory");
+  if (int rc = avcodec_parameters_to_context(codec_, stream->codecpar); rc < 0) return fail(averror(rc));
+  // Two threads: the frame loop already runs on another core, and this keeps a 720p
+  // picture well inside a frame on small machines.
+  codec_->thread_count = 2;
+  if (int rc = avcodec_open2(codec_, decoder, nullptr); rc < 0) return fail(averror(rc));
+  if (codec_->width <= 0 || codec_->height <= 0 || codec_->width > 8192 || codec_->height > 8192)
+    return fail("unusable picture size " + std::to_string(codec_->width) + "x" + std::to_string(codec_->height));
+  width_ = codec_->width;
+  height_ = codec_->height;
+  timeBase_ = av_q2d(stream->time_base);
+  const AVRational rate = av_guess_frame_rate(format_, stream, nullptr);
+  frameInterval_ = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 30.0;
+  packet_ = av_packet_alloc();
+  frame_ = av_frame_alloc();
+  if (!packet_ || !frame_) return fail("out of memory");
+  havePts_ = false;
+  lastTime_ = -1.0;
+  draining_ = false;
+  return true;
+}
+
+VideoDecoder::Result VideoDecoder::next(VideoFrame& out) {
+  if (!codec_) {
+    error_ = "not open";
+    return Result::Error;
+  }
+  for (;;) {
+    int rc = avcodec_receive_frame(codec_, frame_);
+    if (rc == 0) {
+      const bool ok = convert(out);
+      av_frame_unref(frame_);
+      return ok ? Result::Frame : Result::Error;
+    }
+    if (rc == AVERROR_EOF) return Result::End;
+    if (rc != AVERROR(EAGAIN)) {
+      error_ = averror(rc);
+      return Result::Error;
+    }
+    if (draining_) return Result::End;
+    rc = av_read_frame(format_, packet_);
+    if (rc < 0) {
+      // End of the file (or a read error, which ends the video the same way): flush the
+      // pictures the decoder still holds.
+      draining_ = true;
+      avcodec_send_packet(codec_, nullptr);
+      continue;
+    }
+    if (packet_->stream_index == stream_) rc = avcodec_send_packet(codec_, packet_);
+    av_packet_unref(packet_);
+    if (rc < 0 && rc != AVERROR(EAGAIN) && rc != AVERROR_INVALIDDATA) {
+      error_ = averror(rc);
+      return Result::Error;
+    }
+  }
+}
+
+bool VideoDecoder::convert(VideoFrame& out) {
+  scaler_ = sws_getCachedContext(scaler_, frame_->width, frame_->height, static_cast<AVPixelFormat>(frame_->format),
+                                 width_, height_, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  if (!scaler_) {
+    error_ = "cannot convert the picture format";
+    return false;
+  }
+  const std::size_t row = static_cast<std::size_t>(width_) * 4;
+  out.rgba.resize(row * static_cast<std::size_t>(height_));
+  // Writing from the last row up with a negative stride stores the picture bottom-up.
+  std::uint8_t* dst[4] = {out.rgba.data() + row * static_cast<std::size_t>(height_ - 1), nullptr, nullptr, nullptr};
+  int dstStride[4] = {-static_cast<int>(row), 0, 0, 0};
+  sws_scale(scaler_, frame_->data, frame_->linesize, 0, frame_->height, dst, dstStride);
+
+  const std::int64_t pts = frame_->best_effort_timestamp;
+  double t;
+  if (pts == AV_NOPTS_VALUE) {
+    t = lastTime_ < 0 ? 0.0 : lastTime_ + frameInterval_;
+  } else {
+    if (!havePts_) {
+      firstPts_ = pts;
+      havePts_ = true;
+    }
+    t = static_cast<double>(pts - firstPts_) * timeBase_;
+  }
+  // Pictures never go back in time, so a player can show them in order.
+  if (t <= lastTime_) t = lastTime_ + frameInterval_;
+  out.time = t;
+  lastTime_ = t;
+  return true;
+}
+
+bool VideoDecoder::rewind() {
+  if (!codec_) return false;
+  const std::int64_t start = format_->streams[stream_]->start_time;
+  const int rc = av_seek_frame(format_, stream_, start == AV_NOPTS_VALUE ? 0 : start, AVSEEK_FLAG_BACKWARD);
+  if (rc < 0) {
+    error_ = averror(rc);
+    return false;
+  }
+  avcodec_flush_buffers(codec_);
+  lastTime_ = -1.0;
+  draining_ = false;
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,141 @@
+// The game's models: trains that fit the rails and the physics rig, track and ground
+// that meet, boards that read.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "content/models/models.hpp"
+
+using namespace content::models;
+
+namespace {
+
+struct Bounds {
+  glm::vec3 min{std::numeric_limits<float>::max()}, max{-std::numeric_limits<float>::max()};
+};
+
+// Bounds of a model's meshes placed where the parts say, turns included.
+Bounds boundsOf(const TrainModel& t) {
+  Bounds b;
+  for (const ModelPart& p : t.parts) {
+    const float a = glm::radians(p.yawDegrees), c = std::cos(a), s = std::sin(a);
+    for (const glm::vec3& v : p.mesh->positions) {
+      const glm::vec3 w(c * v.x + s * v.z + p.position.x, v.y + p.position.y, -s * v.x + c * v.z + p.position.z);
+      b.min = glm::min(b.min, w);
+      b.max = glm::max(b.max, w);
+    }
+  }
+  return b;
+}
+
+}  // namespace
+
+TEST(TrainModels, EachFitsTheRailsTheLoadingGaugeAndItsReportedLength) {
+  for (int n = 1; n <= kTrainModelCount; ++n) {
+    SCOPED_TRACE("train " + std::to_string(n));
+    const TrainModel t = buildTrainModel(n);
+    ASSERT_EQ(t.number, n);
+    ASSERT_FALSE(t.vehicles.empty());
+    EXPECT_LT(t.triangleCount(), 20000u);
+    const Bounds b = boundsOf(t);
+    // Wheels stand on the rail tops (y = 0) and nothing hangs below them.
+    EXPECT_NEAR(b.min.y, 0.0f, 0.01f);
+    EXPECT_LT(b.max.x, 1.65f);
+    EXPECT_GT(b.min.x, -1.65f);
+    EXPECT_LT(b.max.y, 5.4f);  // pantographs included
+    // The reported length is what is drawn, and the origin is the first vehicle's middle.
+    EXPECT_NEAR(b.max.z, t.vehicles.front().length * 0.5f, 0.05f);
+    EXPECT_NEAR(b.max.z - b.min.z, t.length, 0.05f);
+    float z = 0.0f;
+    for (std::size_t i = 0; i < t.vehicles.size(); ++i) {
+      const Vehicle& v = t.vehicles[i];
+      if (i > 0) z -= t.vehicles[i - 1].length * 0.5f + v.length * 0.5f;
+      EXPECT_FLOAT_EQ(v.centreZ, z) << v.name;
+      ASSERT_GE(v.axlesZ.size(), 2u) << v.name;
+      for (float a : v.axlesZ) EXPECT_LT(std::abs(a), v.length * 0.5f) << v.name;
+    }
+    EXPECT_GT(t.headLight.z, t.vehicles.front().length * 0.5f - 1.0f);
+    EXPECT_GT(t.headLight.y, 1.0f);
+  }
+}
+
+TEST(TrainModels, NoTwoAreAlikeAndUnknownNumbersGiveNothing) {
+  for (int a = 1; a <= kTrainModelCount; ++a)
+    for (int b = a + 1; b <= kTrainModelCount; ++b) {
+      const TrainModel x = buildTrainModel(a), y = buildTrainModel(b);
+      const bool sameShape = x.vehicles.size() == y.vehicles.size() && std::abs(x.length - y.length) < 1.0f;
+      EXPECT_FALSE(sameShape) << a << " and " << b;
+    }
+  for (int n : {0, 9, -1}) {
+    const TrainModel t = buildTrainModel(n);
+    EXPECT_EQ(t.number, 0);
+    EXPECT_TRUE(t.parts.empty());
+  }
+}
+
+TEST(Track, RailsSitAtGaugeOnTheCentrelineAndBranchesEndParallel) {
+  std::vector<glm::vec3> main;
+  for (float z = 0.0f; z <= 300.0f; z += 2.0f) main.push_back({0.0f, 1.0f, z});
+  const auto parts = buildTrack(main);
+  ASSERT_FALSE(parts.empty());
+  // The rail tops: the highest vertices of the rail pieces, either side of the centre.
+  float top = -1e9f, inner = 1e9f;
+  for (const ModelPart& p : parts) {
+    if (p.name.rfind("Track", 0) != 0) continue;
+    for (const glm::vec3& v : p.mesh->positions) {
+      top = std::max(top, v.y);
+      if (v.y > 0.99f) inner = std::min(inner, std::abs(v.x));
+    }
+  }
+  EXPECT_NEAR(top, 1.002f, 1e-3f);  // the polished head strip sits 2 mm over the rail top
+  EXPECT_NEAR(inner, kGauge * 0.5f, 1e-3f);
+
+  const auto branch = branchLine(main, 50.0f, -1.0f, 190.0f, 4.5f, 20.0f);
+  ASSERT_GE(branch.size(), 3u);
+  EXPECT_NEAR(branch.front().z, 50.0f, 1e-3f);
+  EXPECT_NEAR(branch.back().x, -4.5f, 1e-2f);
+  const glm::vec3 lastDir = glm::normalize(branch.back() - branch[branch.size() - 2]);
+  EXPECT_NEAR(lastDir.z, 1.0f, 1e-4f);
+}
+
+TEST(Terrain, MeetsTheTrackBedAndKeepsItsOwnShapeAwayFromIt) {
+  TerrainSettings ground;
+  ground.min = {-100.0f, -100.0f};
+  ground.max = {100.0f, 100.0f};
+  ground.relief = 30.0f;
+  ground.tracks.push_back({{0.0f, 2.0f, -100.0f}, {0.0f, 2.0f, 100.0f}});
+  const Terrain withTrack(ground);
+  TerrainSettings bare = ground;
+  bare.tracks.clear();
+  const Terrain without(bare);
+  for (float z = -90.0f; z <= 90.0f; z += 7.0f) {
+    // Under the ballast's top the ground never shows through, at the centre or the shoulder.
+    for (float x : {0.0f, 1.75f, -3.0f}) EXPECT_LT(withTrack.heightAt(x, z), 2.0f + kBallastTop) << x << "," << z;
+    EXPECT_NEAR(withTrack.heightAt(0.0f, z), 2.0f + kBedBottom + 0.2f, 1e-4f);
+    EXPECT_NEAR(withTrack.heightAt(60.0f, z), without.heightAt(60.0f, z), 1e-4f);
+  }
+  // The mesh follows the same heights.
+  const auto pieces = withTrack.build();
+  ASSERT_FALSE(pieces.empty());
+  for (const ModelPart& p : pieces)
+    for (std::size_t i = 0; i < p.mesh->positions.size(); i += 37) {
+      const glm::vec3 v = p.mesh->positions[i];
+      EXPECT_FLOAT_EQ(v.y, withTrack.heightAt(v.x, v.z));
+    }
+}
+
+TEST(Signs, LettersLandOnTheBoardAndUnknownCharactersStayBlank) {
+  const glm::vec3 ink(0, 0, 0), board(1, 1, 1);
+  const auto t = signTexture("I#", ink, board, 6);
+  ASSERT_EQ(t->width, 4 * 6);
+  ASSERT_EQ(t->height, 11);
+  EXPECT_NEAR(signAspect("I#"), static_cast<float>(t->width) / static_cast<float>(t->height), 1e-5f);
+  auto at = [&](int x, int y) { return t->rgba[static_cast<std::size_t>((y * t->width + x) * 4)]; };
+  // 'I' fills its middle column (x = 6 + 2) from row 2 to row 8; '#' is not a letter we draw.
+  for (int y = 2; y <= 8; ++y) EXPECT_EQ(at(8, y), 0) << y;
+  EXPECT_EQ(at(7, 5), 255);
+  for (int y = 2; y <= 8; ++y)
+    for (int x = 12; x < 17; ++x) EXPECT_EQ(at(x, y), 255);
+  EXPECT_EQ(signTexture(std::string(200, 'A'), ink, board)->width, (64 + 2) * 12);
+}

@@ -1,0 +1,297 @@
+// The screen pass draws each element on exactly the pixels its hit test claims: the
+// picture is read back and every pixel is compared with what the hit rule says of the
+// pixel's centre (where a mouse click on that pixel lands).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "engine/gui/gui.hpp"
+#include "engine/platform/platform.hpp"
+#include "engine/render/render.hpp"
+
+using namespace engine;
+
+// Under the sanitizers: Mesa keeps a few blocks of every GL context to the end, which
+// LeakSanitizer cannot attribute once the driver is unloaded, so this program does not
+// count what it allocates as leaks (the engine's other tests do); and slow unwinding
+// deadlocks against LLVM's JIT (llvmpipe) registering its unwind tables, so Mesa's
+// softpipe, which interprets and draws the same pictures, stands in.
+struct SanitizerSettings : ::testing::Environment {
+  void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+    setenv("GALLIUM_DRIVER", "softpipe", 0);
+#endif
+  }
+};
+[[maybe_unused]] auto* const kSanitizerSettings = ::testing::AddGlobalTestEnvironment(new SanitizerSettings);
+
+namespace {
+
+constexpr int kMaxWidth = 2560, kMaxHeight = 1440;
+
+struct ScreenPassTest : ::testing::Test {
+  static inline std::unique_ptr<Window> window;
+  static inline std::string windowError;
+
+  static void SetUpTestSuite() {
+    WindowOptions options;
+    options.width = kMaxWidth;
+    options.height = kMaxHeight;
+    options.offscreen = true;
+    window = Window::open(options, windowError);
+  }
+  static void TearDownTestSuite() { window.reset(); }
+
+  void SetUp() override {
+    if (!window) GTEST_SKIP() << "no GL context on this machine: " << windowError;
+    const glm::ivec2 fb = window->drawableSize();
+    if (fb.x < kMaxWidth || fb.y < kMaxHeight) GTEST_SKIP() << "offscreen framebuffer is only " << fb.x << "x" << fb.y;
+    log::setMinimumLevel(LogLevel::Warning);
+  }
+
+  struct Shot {
+    int width, height;
+    std::vector<std::uint8_t> rgba;
+    glm::ivec3 at(int x, int y) const {
+      const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4u;
+      return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+  };
+
+  static Shot render(Engine& e) {
+    Renderer& renderer = e.install(std::make_unique<Renderer>(window->isGles()));
+    EXPECT_TRUE(renderer.ok());
+    e.frame(1.0 / 60.0);
+    return {e.screenWidth(), e.screenHeight(), renderer.readPixels(e.screenWidth(), e.screenHeight())};
+  }
+};
+
+glm::ivec3 bytes(Color c) {
+  return {static_cast<int>(std::lround(c.r * 255.0f)), static_cast<int>(std::lround(c.g * 255.0f)),
+          static_cast<int>(std::lround(c.b * 255.0f))};
+}
+
+bool near(glm::ivec3 a, glm::ivec3 b) {
+  const glm::ivec3 d = glm::abs(a - b);
+  return d.x <= 1 && d.y <= 1 && d.z <= 1;
+}
+
+struct Placement {
+  const char* what;
+  glm::vec3 anchorAndDepth;
+  PixelRect inset;
+  glm::vec2 scale{0.0f};     // the image's own scale, in fractions of the screen
+  glm::vec3 objectScale{1.0f};  // the object's scale (tweens, punches)
+};
+
+// Distinct opaque colours, one per placement.
+constexpr std::array<Color, 12> kColors = {{{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {1, 0, 1, 1},
+                                           {0, 1, 1, 1}, {1, 1, 1, 1}, {0.6f, 0.2f, 0, 1}, {0, 0.4f, 0.8f, 1},
+                                           {0.8f, 0.8f, 0.4f, 1}, {0.4f, 0, 0.6f, 1}, {0.2f, 0.6f, 0.2f, 1}}};
+
+// Buttons in the corners and on the edges, sized as the 1280 x 800 page rule makes them
+// (88 x 88 design pixels, fractional on wide screens), the press-feedback scale, tweened
+// object scales, one image hanging off the screen and two overlapping at different depths.
+std::vector<Placement> placements(float w, float h) {
+  const float bw = 88.0f / 1280.0f * w, bh = 88.0f / 800.0f * h;
+  return {
+      {"lower left", {0, 0, 1}, {0, 0, bw, bh}},
+      {"lower right", {1, 0, 1}, {-bw, 0, bw, bh}},
+      {"upper left", {0, 1, 1}, {0, -bh, bw, bh}},
+      {"upper right", {1, 1, 1}, {-bw, -bh, bw, bh}},
+      {"bottom edge", {0.5f, 0, 1}, {-bw * 0.5f, 0, bw, bh}},
+      {"top edge", {0.5f, 1, 1}, {-bw * 0.5f, -bh, bw, bh}},
+      {"left edge, press feedback", {0, 0.5f, 1}, {0, -bh * 0.5f, bw, bh}, {0.01f, 0.01f}},
+      {"right edge, hanging off", {1, 0.5f, 1}, {-bw * 0.6f, -bh * 0.5f, bw, bh}},
+      {"tweened up", {0.3f, 0.3f, 1}, {10, 10, 90, 70}, {0, 0}, {1.3f, 1.15f, 1}},
+      {"tweened down", {0.7f, 0.3f, 1}, {0, 0, 101, 61}, {0, 0}, {0.37f, 0.61f, 1}},
+      {"behind", {0.3f, 0.7f, 2}, {0, 0, 200, 120}},
+      {"in front", {0.3f, 0.7f, 3}, {50.3f, 30.7f, 80.2f, 50.9f}, {0.002f, 0.003f}},
+  };
+}
+
+struct Resolution {
+  int width, height;
+};
+
+class ScreenPassAgreesWithHitTest : public ScreenPassTest, public ::testing::WithParamInterface<Resolution> {};
+
+TEST_P(ScreenPassAgreesWithHitTest, EveryPixelIsDrawnByTheImageThatHitTestsIt) {
+  const Resolution res = GetParam();
+  Engine e({res.width, res.height, 1});
+  e.install(std::make_unique<ScreenGui>());
+  std::vector<const ScreenImage*> images;
+  const auto list = placements(static_cast<float>(res.width), static_cast<float>(res.height));
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    GameObject& o = e.scenes().activeScene().createObject(list[i].what);
+    o.transform().localPosition = list[i].anchorAndDepth;
+    o.transform().localScale = list[i].objectScale;
+    auto& img = o.addComponent<ScreenImage>();
+    img.pixelInset = list[i].inset;
+    img.scale = list[i].scale;
+    img.color = kColors[i];
+    images.push_back(&img);
+  }
+  const Shot shot = render(e);
+
+  // What the hit rule says of each pixel centre: the frontmost image containing it.
+  auto expected = [&](int x, int y) -> const ScreenImage* {
+    const ScreenImage* top = nullptr;
+    const glm::vec2 centre(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+    for (const ScreenImage* img : images)
+      if (img->hit(centre) && (!top || img->depth() >= top->depth())) top = img;
+    return top;
+  };
+  int wrong = 0;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      const ScreenImage* img = expected(x, y);
+      const glm::ivec3 got = shot.at(x, y);
+      bool ok = true;
+      if (img) {
+        ok = near(got, bytes(img->color));
+      } else {
+        for (const ScreenImage* other : images) ok = ok && !near(got, bytes(other->color));
+      }
+      if (!ok && ++wrong <= 5) {
+        ADD_FAILURE() << "pixel (" << x << ", " << y << ") is (" << got.x << ", " << got.y << ", " << got.z << "); the hit test says "
+                      << (img ? img->gameObject().name() : std::string("no image"));
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "pixels drawn differently from the hit test at " << res.width << "x" << res.height;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenPassAgreesWithHitTest,
+                         ::testing::Values(Resolution{1280, 800}, Resolution{2560, 1440}),
+                         [](const auto& param) {
+                           return std::to_string(param.param.width) + "x" + std::to_string(param.param.height);
+                         });
+
+TEST_F(ScreenPassTest, TintAlphaBlendsOverWhatIsBehind) {
+  Engine e({1280, 800, 1});
+  e.install(std::make_unique<ScreenGui>());
+  auto add = [&](const char* name, float depth, Color c) {
+    GameObject& o = e.scenes().activeScene().createObject(name);
+    o.transform().localPosition = {0, 0, depth};
+    auto& img = o.addComponent<ScreenImage>();
+    img.pixelInset = {0, 0, 100, 100};
+    img.color = c;
+  };
+  add("back", 0, {0, 0, 1, 1});
+  add("dimmer", 1, {1, 0, 0, 0.5f});
+  add("hidden", 2, {0, 1, 0, 0});  // fully transparent draws nothing
+  const Shot shot = render(e);
+  EXPECT_TRUE(near(shot.at(50, 50), {128, 0, 127})) << shot.at(50, 50).x << " " << shot.at(50, 50).z;
+}
+
+TEST_F(ScreenPassTest, TextGlyphsStayInsideTheTextRectangle) {
+  Engine e({1280, 800, 1});
+  e.install(std::make_unique<ScreenGui>());
+  Renderer& renderer = e.install(std::make_unique<Renderer>(window->isGles()));
+  std::vector<const ScreenText*> texts;
+  const TextAnchor anchors[] = {TextAnchor::LowerLeft, TextAnchor::MiddleCenter, TextAnchor::UpperRight};
+  for (int i = 0; i < 3; ++i) {
+    GameObject& o = e.scenes().activeScene().createObject("label" + std::to_string(i));
+    o.transform().localPosition = {0.2f + 0.3f * static_cast<float>(i), 0.5f, 0};
+    auto& t = o.addComponent<ScreenText>();
+    t.text = i == 1 ? "two\nlines" : "Speed 88";
+    t.fontSize = 32;
+    t.alignment = anchors[i];
+    t.color = {1, 1, 0, 1};
+    texts.push_back(&t);
+  }
+  e.frame(1.0 / 60.0);
+  const auto rgba = renderer.readPixels(1280, 800);
+  std::vector<int> lit(texts.size(), 0);
+  int stray = 0;
+  for (int y = 0; y < 800; ++y) {
+    for (int x = 0; x < 1280; ++x) {
+      const std::size_t i = (static_cast<std::size_t>(y) * 1280u + static_cast<std::size_t>(x)) * 4u;
+      if (rgba[i] < 100) continue;  // background
+      const glm::vec2 c(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+      bool inside = false;
+      for (std::size_t t = 0; t < texts.size(); ++t) {
+        PixelRect r = texts[t]->screenRect();
+        r = {r.x - 1, r.y - 1, r.width + 2, r.height + 2};  // glyphs snap to whole pixels
+        if (r.contains(c)) {
+          inside = true;
+          ++lit[t];
+        }
+      }
+      if (!inside) ++stray;
+    }
+  }
+  EXPECT_EQ(stray, 0) << "text pixels outside every text rectangle";
+  for (std::size_t t = 0; t < texts.size(); ++t) EXPECT_GT(lit[t], 50) << "label " << t << " drew nothing";
+}
+
+TEST_F(ScreenPassTest, PicturesFollowTheirRevisionAndAMissingAssetDrawsItsTint) {
+  Engine e({1280, 800, 1});
+  e.install(std::make_unique<ScreenGui>());
+  Renderer& renderer = e.install(std::make_unique<Renderer>(window->isGles()));
+  auto frame = std::make_shared<Texture>();  // a video frame or a download
+  frame->width = frame->height = 2;
+  frame->rgba.assign(16, 0);
+  for (int i = 0; i < 4; ++i) frame->rgba[static_cast<std::size_t>(i * 4)] = frame->rgba[static_cast<std::size_t>(i * 4 + 3)] = 255;
+  auto place = [&](const char* name, float x, TextureRef texture, Color tint) {
+    GameObject& o = e.scenes().activeScene().createObject(name);
+    o.transform().localPosition = {x, 0, 0};
+    auto& img = o.addComponent<ScreenImage>();
+    img.pixelInset = {0, 0, 64, 64};
+    img.texture = std::move(texture);
+    img.color = tint;
+  };
+  place("video", 0, frame, {1, 1, 1, 1});
+  place("missing", 0.5f, Texture::named("ui/no-such-picture"), {0, 0, 1, 1});
+  LogCapture log;
+  auto pixel = [&](int x) {
+    e.frame(1.0 / 60.0);
+    const auto rgba = renderer.readPixels(1280, 800);
+    const std::size_t i = (32u * 1280u + static_cast<std::size_t>(x)) * 4u;
+    return glm::ivec3(rgba[i], rgba[i + 1], rgba[i + 2]);
+  };
+  EXPECT_EQ(pixel(32), glm::ivec3(255, 0, 0));
+  for (int i = 0; i < 4; ++i) {
+    frame->rgba[static_cast<std::size_t>(i * 4)] = 0;
+    frame->rgba[static_cast<std::size_t>(i * 4 + 1)] = 255;
+  }
+  EXPECT_EQ(pixel(32), glm::ivec3(255, 0, 0)) << "same revision: the uploaded copy stands";
+  ++frame->revision;
+  EXPECT_EQ(pixel(32), glm::ivec3(0, 255, 0));
+  EXPECT_EQ(pixel(672), glm::ivec3(0, 0, 255));
+  std::size_t complaints = 0;
+  for (const auto& line : log.lines())
+    if (line.find("no-such-picture") != std::string::npos) ++complaints;
+  EXPECT_EQ(complaints, 1u) << "a missing picture is logged once, not every frame";
+}
+
+// The shaders are written once for desktop GL and must build as GLSL ES too (Android).
+TEST(RendererOnGles, ShadersBuildAndDrawOnAnEsContext) {
+  WindowOptions options;
+  options.width = 64;
+  options.height = 64;
+  options.offscreen = true;
+  options.gles = true;
+  std::string error;
+  auto es = Window::open(options, error);
+  if (!es) GTEST_SKIP() << "no OpenGL ES 3.0 context on this machine: " << error;
+  Engine e({64, 64, 1});
+  e.install(std::make_unique<ScreenGui>());
+  Renderer& renderer = e.install(std::make_unique<Renderer>(true));
+  ASSERT_TRUE(renderer.ok());
+  GameObject& cam = e.scenes().activeScene().createObject("Main Camera");
+  cam.addComponent<Camera>().clearColor = {0, 0, 0, 1};
+  e.frame(1.0 / 60.0);
+  const auto rgba = renderer.readPixels(64, 64);
+  EXPECT_GT(rgba[(32u * 64u + 32u) * 4u + 2u], 100) << "the sky is drawn over the black clear colour";
+}
+
+}  // namespace
