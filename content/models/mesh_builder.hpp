@@ -14,6 +14,11 @@
 
 namespace content::models {
 
+// An opaque colour from 0-255 channels, as the palettes are written.
+constexpr glm::vec4 rgb(int r, int g, int b) {
+  return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, 1.0f};
+}
+
 enum class Shading { Flat, Smooth };
 
 class MeshBuilder {

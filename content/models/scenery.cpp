@@ -19,8 +19,6 @@ using glm::vec2;
 using glm::vec3;
 using glm::vec4;
 
-constexpr vec4 rgb(int r, int g, int b) { return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f,
-                                                  static_cast<float>(b) / 255.0f, 1.0f}; }
 const vec4 kGlass = rgb(40, 52, 66);
 
 std::uint32_t mix(std::uint32_t a, std::uint32_t b) {

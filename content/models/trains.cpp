@@ -13,8 +13,6 @@ using glm::vec2;
 using glm::vec3;
 using glm::vec4;
 
-constexpr vec4 rgb(int r, int g, int b) { return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f,
-                                                  static_cast<float>(b) / 255.0f, 1.0f}; }
 
 const vec4 kBogieGrey = rgb(48, 48, 50);
 const vec4 kWheelSteel = rgb(72, 70, 68);
