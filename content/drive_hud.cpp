@@ -30,7 +30,8 @@ constexpr float kAccelW = 124.0f / kPageW;
 constexpr float kLeverX = 1.0f - 0.03f - kLeverW;
 constexpr float kLeverY = 0.10f;
 constexpr float kThumbX = kLeverX + kLeverW * 0.5f - kThumbW * 0.5f;
-constexpr float kBrakeX = kThumbX - kBrakeW - 0.015f;
+// Far enough left that the labels riding beside the lever (MIN, the knob's label) stay clear of it.
+constexpr float kBrakeX = kThumbX - kBrakeW - 0.085f;
 // The zoom knob's travel is fixed by the component (0.37 to 0.61); its background spans it.
 constexpr float kZoomX = 0.03f;
 constexpr float kZoomBgY = 0.37f - kZoomKnobH * 0.5f;

@@ -35,6 +35,7 @@ TEST(Screenshot, HeadlessRunWritesThePictureOfTheFrameAtTheGivenTime) {
     std::string scene;  // empty: the first scene
     int width, height;
   } cases[] = {
+      {"the drive scene: train, track, scenery and the HUD", "DriveTest", 1280, 800},
       {"a 3D scene with a camera and meshes", "Showcase", 1280, 800},
       {"a screen of texts", "", 640, 400},
   };
