@@ -20,7 +20,13 @@ std::unique_ptr<Display> Display::open(engine::Engine& engine, const Options& op
     error = "the renderer could not start on " + engine::Renderer::glRendererName();
     return nullptr;
   }
-  display->renderer_ = &engine.install(std::move(renderer));
+  if (options.headless) {
+    display->headlessRenderer_ = std::move(renderer);
+    display->renderer_ = display->headlessRenderer_.get();
+    engine.provide<engine::Renderer>(display->renderer_);
+  } else {
+    display->renderer_ = &engine.install(std::move(renderer));
+  }
   if (!options.headless) {
     const glm::ivec2 size = display->window_->drawableSize();
     engine.setScreenSize(size.x, size.y);
@@ -49,7 +55,8 @@ bool Display::pumpEvents(engine::Engine& engine) {
   return open;
 }
 
-bool Display::saveScreenshot(const engine::Engine& engine, const std::string& file) const {
+bool Display::saveScreenshot(engine::Engine& engine, const std::string& file) {
+  if (headlessRenderer_) headlessRenderer_->draw(engine);
   return renderer_->saveScreenshot(file, engine.screenWidth(), engine.screenHeight());
 }
 

@@ -19,11 +19,13 @@ class Display {
   // Feeds this frame's window events to the input; false once the window was closed.
   bool pumpEvents(engine::Engine& engine);
   void present() { window_->swap(); }
-  bool saveScreenshot(const engine::Engine& engine, const std::string& file) const;
+  // Headless runs draw only the frame they keep, so the frames before it cost no rendering.
+  bool saveScreenshot(engine::Engine& engine, const std::string& file);
   engine::Window& window() { return *window_; }
 
  private:
   std::unique_ptr<engine::Window> window_;
+  std::unique_ptr<engine::Renderer> headlessRenderer_;  // not a frame module: drawn on demand
   engine::Renderer* renderer_ = nullptr;
   engine::SdlEventTranslator translator_;
   std::vector<engine::InputEvent> events_;
