@@ -15,9 +15,11 @@ constexpr std::size_t kPlayedKept = 256;
 constexpr float kFullVolumeDistance = 15.0f;
 
 AudioListener* findListener(Engine& e) {
+  // A walk over the objects, not roots(): it runs every frame and must not allocate.
   for (Scene* scene : {&e.scenes().activeScene(), &e.persistentScene()}) {
-    for (GameObject* root : scene->roots()) {
-      if (auto* l = root->getComponentInChildren<AudioListener>(); l && l->isActiveAndEnabled()) return l;
+    for (const auto& o : scene->objects()) {
+      if (!o->activeInHierarchy() || o->destroyPending()) continue;
+      if (auto* l = o->getComponent<AudioListener>(); l && l->enabled()) return l;
     }
   }
   return nullptr;

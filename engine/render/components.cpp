@@ -20,10 +20,13 @@ Camera* Camera::drawing() {
   Engine* e = Engine::currentOrNull();
   if (!e) return nullptr;
   Camera* best = nullptr;
+  // Runs every frame: walk the objects instead of building child lists.
   auto consider = [&best](Scene& scene) {
-    for (GameObject* root : scene.roots()) {
-      for (Camera* cam : root->getComponentsInChildren<Camera>()) {
-        if (!cam->isActiveAndEnabled()) continue;
+    for (const auto& o : scene.objects()) {
+      if (!o->activeInHierarchy() || o->destroyPending()) continue;
+      for (const auto& c : o->components()) {
+        auto* cam = dynamic_cast<Camera*>(c.get());
+        if (!cam || !cam->enabled()) continue;
         if (!best || cam->depth > best->depth) best = cam;
       }
     }
