@@ -21,8 +21,8 @@ namespace {
 constexpr int kWidth = 1280, kHeight = 800, kFrames = 600;
 
 // scene: the one to draw (nullptr: the HUD alone). Scenes other than the showcase bring
-// their own HUD.
-void timeFrames(benchmark::State& state, const char* scene) {
+// their own HUD. renderScale: the 3D view's, or <= 0 for the renderer's own choice.
+void timeFrames(benchmark::State& state, const char* scene, float renderScale = 0.0f) {
   const bool world = scene != nullptr;
   std::string error;
   engine::WindowOptions options;
@@ -39,6 +39,7 @@ void timeFrames(benchmark::State& state, const char* scene) {
     engine::Engine e({kWidth, kHeight, 1});
     e.install(std::make_unique<engine::ScreenGui>());
     auto& renderer = e.install(std::make_unique<engine::Renderer>(window->isGles()));
+    if (renderScale > 0.0f) renderer.setRenderScale(renderScale);
     if (world) {
       content::registerScenes(e.scenes());
       if (!e.scenes().loadScene(scene)) {
@@ -71,6 +72,7 @@ void timeFrames(benchmark::State& state, const char* scene) {
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
     state.counters["most_triangles"] = static_cast<double>(mostTriangles);
+    state.counters["render_scale"] = renderer.renderScale();
     state.SetLabel(engine::Renderer::glRendererName());
   }
 }
@@ -79,9 +81,14 @@ void BM_DriveSceneFrame(benchmark::State& state) { timeFrames(state, "Showcase")
 // The drive scene standing at its start, under its chase camera.
 void BM_DriveTestFrame(benchmark::State& state) { timeFrames(state, "DriveTest"); }
 void BM_HudOnlyFrame(benchmark::State& state) { timeFrames(state, nullptr); }
+// The same at set render scales (in percent), to choose the software default from.
+void BM_DriveTestFrameAtScale(benchmark::State& state) {
+  timeFrames(state, "DriveTest", static_cast<float>(state.range(0)) / 100.0f);
+}
 
 BENCHMARK(BM_DriveSceneFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DriveTestFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HudOnlyFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DriveTestFrameAtScale)->Arg(100)->Arg(75)->Arg(60)->Arg(50)->Arg(25)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

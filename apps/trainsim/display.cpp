@@ -20,6 +20,7 @@ std::unique_ptr<Display> Display::open(engine::Engine& engine, const Options& op
     error = "the renderer could not start on " + engine::Renderer::glRendererName();
     return nullptr;
   }
+  if (options.renderScale) renderer->setRenderScale(*options.renderScale);
   if (options.headless) {
     display->headlessRenderer_ = std::move(renderer);
     display->renderer_ = display->headlessRenderer_.get();

@@ -135,6 +135,15 @@ const std::vector<Flag>& flags() {
          o.screenshotAtGiven = true;
          return std::nullopt;
        }},
+      {"--render-scale", "S", "draw the 3D view at S (0.25 to 1) of the screen size (default: 1, less on a software rasteriser)",
+       [](Options& o, const std::string& v) -> std::optional<std::string> {
+         char* end = nullptr;
+         const double s = std::strtod(v.c_str(), &end);
+         if (v.empty() || *end != '\0' || !(s >= 0.25) || s > 1.0)
+           return "--render-scale needs a number from 0.25 to 1, not \"" + v + "\"";
+         o.renderScale = static_cast<float>(s);
+         return std::nullopt;
+       }},
       {"--help", nullptr, "show this list",
        [](Options& o, const std::string&) { o.help = true; return std::optional<std::string>(); }},
   };

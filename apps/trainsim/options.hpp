@@ -30,6 +30,7 @@ struct Options {
   std::string screenshot;  // PNG written at game time screenshotAt
   double screenshotAt = 0.0;
   bool screenshotAtGiven = false;
+  std::optional<float> renderScale;  // unset: the renderer's choice for its GL
   bool help = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 
 #include <glm/gtc/matrix_inverse.hpp>
@@ -75,6 +76,9 @@ bool inCone(const Light& spot, glm::vec4 sphere) {
 // at half pixels are common).
 constexpr float kEdgeBias = 1.0f / 128.0f;
 
+// Measured on llvmpipe at 1280 x 800 on two cores: see the render benchmarks.
+constexpr float kSoftwareRenderScale = 0.5f;
+
 constexpr float kSmallestPixels = 1.5f;  // meshes that would cover less are not drawn
 
 void uniform3(gl::Program& p, const char* name, glm::vec3 v) { glUniform3fv(p.uniform(name), 1, glm::value_ptr(v)); }
@@ -135,6 +139,7 @@ Renderer::Renderer(bool gles) : gles_(gles) {
   glSamplerParameteri(clampSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glSamplerParameteri(clampSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
+  renderScale_ = defaultRenderScale(glRendererName());
   if (texts_->ok()) {
     gl::TextCache* texts = texts_.get();
     setTextMeasure([texts](const std::string& text, int size) { return texts->measure(text, size); });
@@ -147,6 +152,7 @@ Renderer::~Renderer() {
   texts_.reset();
   textures_.reset();
   meshes_.reset();
+  releaseSceneTarget();
   if (quadVao_) glDeleteVertexArrays(1, &quadVao_);
   for (unsigned vao : {skyVao_, sunVao_})
     if (vao) glDeleteVertexArrays(1, &vao);
@@ -166,13 +172,80 @@ std::string Renderer::glRendererName() {
   return name ? name : "unknown";
 }
 
+float Renderer::defaultRenderScale(const std::string& rendererName) {
+  std::string name = rendererName;
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const char* software : {"llvmpipe", "softpipe", "swrast"})
+    if (name.find(software) != std::string::npos) return kSoftwareRenderScale;
+  return 1.0f;
+}
+
+void Renderer::setRenderScale(float scale) {
+  renderScale_ = std::isfinite(scale) ? std::clamp(scale, kMinRenderScale, 1.0f) : 1.0f;
+  scaleLogged_ = false;
+}
+
+bool Renderer::prepareSceneTarget(int width, int height) {
+  if (sceneFbo_ && width == sceneFboWidth_ && height == sceneFboHeight_) return true;
+  releaseSceneTarget();
+  glGenFramebuffers(1, &sceneFbo_);
+  glGenRenderbuffers(1, &sceneColor_);
+  glGenRenderbuffers(1, &sceneDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    releaseSceneTarget();
+    return false;
+  }
+  sceneFboWidth_ = width;
+  sceneFboHeight_ = height;
+  return true;
+}
+
+void Renderer::releaseSceneTarget() {
+  if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+  for (unsigned* rb : {&sceneColor_, &sceneDepth_})
+    if (*rb) glDeleteRenderbuffers(1, rb);
+  sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
+  sceneFboWidth_ = sceneFboHeight_ = 0;
+}
+
 void Renderer::draw(Engine& engine) {
   if (!ok_) return;
   const int width = engine.screenWidth(), height = engine.screenHeight();
   stats_ = RenderStats{};
+  const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * renderScale_)));
+  const int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * renderScale_)));
+  // Menus (no camera) only clear, which costs nothing worth scaling.
+  bool scaled = Camera::drawing() && (sceneWidth < width || sceneHeight < height);
+  if (scaled && !prepareSceneTarget(sceneWidth, sceneHeight)) {
+    log::warn("render: no offscreen target for the scaled 3D view; drawing it at full size");
+    renderScale_ = 1.0f;
+    scaled = false;
+  }
+  if (!scaleLogged_) {
+    scaleLogged_ = true;
+    log::info("render: 3D view at scale ", renderScale_, " on ", glRendererName());
+  }
+  if (scaled) {
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glViewport(0, 0, sceneWidth, sceneHeight);
+    drawScene(engine, sceneWidth, sceneHeight);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
-  drawScene(engine, width, height);
+  if (!scaled) drawScene(engine, width, height);
   drawScreen(engine, width, height);
   texts_->endFrame();
   if (++frames_ % 300 == 0) {
@@ -256,7 +329,7 @@ void Renderer::drawSky(const glm::mat4& rotationOnly, const Environment& env, gl
   glEnable(GL_CULL_FACE);
 }
 
-void Renderer::drawScene(Engine& engine, int width, int height) {
+void Renderer::drawScene(Engine& engine, int /*width*/, int height) {
   Camera* camera = Camera::drawing();
   SceneView view;
   gather(engine.persistentScene(), view);
@@ -281,7 +354,8 @@ void Renderer::drawScene(Engine& engine, int width, int height) {
   const glm::vec3 camPos = camT.position();
   const glm::mat4 camWorld = glm::translate(glm::mat4(1.0f), camPos) * glm::mat4(basis);
   const glm::mat4 viewM = glm::scale(glm::mat4(1.0f), {1.0f, 1.0f, -1.0f}) * glm::inverse(camWorld);
-  const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+  // The screen's shape, not the rounded one of a scaled target.
+  const float aspect = static_cast<float>(engine.screenWidth()) / static_cast<float>(std::max(engine.screenHeight(), 1));
   const float fov = glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f));
   const glm::mat4 proj = glm::perspective(fov, aspect, std::max(camera->nearClip, 0.001f),
                                           std::max(camera->farClip, camera->nearClip + 0.01f));

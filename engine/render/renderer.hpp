@@ -53,8 +53,21 @@ class Renderer : public EngineModule {
   // "llvmpipe (LLVM 15.0.6, 256 bits)" and the like.
   static std::string glRendererName();
 
+  // The 3D view is drawn at this fraction of the screen size and stretched (linear) over
+  // it; the screen elements are always drawn at full size. Kept within [kMinRenderScale, 1].
+  static constexpr float kMinRenderScale = 0.25f;
+  // What a renderer starts with: full size on graphics hardware, less on a software
+  // rasteriser, whose cost grows with the pixels it shades.
+  static float defaultRenderScale(const std::string& rendererName);
+  void setRenderScale(float scale);
+  float renderScale() const { return renderScale_; }
+
  private:
   void drawScene(Engine& engine, int width, int height);
+  // Makes the offscreen target of the scaled 3D view at least this size; false if the
+  // driver will not have it.
+  bool prepareSceneTarget(int width, int height);
+  void releaseSceneTarget();
   void drawScreen(Engine& engine, int width, int height);
   void buildSky();
   void drawSky(const glm::mat4& rotationOnly, const Environment& env, glm::vec3 sunDir, glm::vec3 sunColor);
@@ -72,6 +85,10 @@ class Renderer : public EngineModule {
   int skyIndexCount_ = 0;
   glm::vec3 sunFanFor_{0.0f};
   unsigned repeatSampler_ = 0, clampSampler_ = 0;
+  float renderScale_ = 1.0f;
+  bool scaleLogged_ = false;
+  unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+  int sceneFboWidth_ = 0, sceneFboHeight_ = 0;
   RenderStats stats_;
   std::uint64_t frames_ = 0;
 };

@@ -273,6 +273,51 @@ TEST_F(ScreenPassTest, PicturesFollowTheirRevisionAndAMissingAssetDrawsItsTint) 
   EXPECT_EQ(complaints, 1u) << "a missing picture is logged once, not every frame";
 }
 
+// A scaled 3D view is stretched over the whole screen, and the screen elements over it
+// still land on exactly the pixels their hit test claims.
+TEST_F(ScreenPassTest, ScaledSceneFillsTheScreenUnderAFullSizeHud) {
+  Engine e({1280, 800, 1});
+  e.install(std::make_unique<ScreenGui>());
+  Renderer& renderer = e.install(std::make_unique<Renderer>(window->isGles()));
+  renderer.setRenderScale(0.5f);
+  GameObject& cam = e.scenes().activeScene().createObject("Main Camera");
+  cam.addComponent<Camera>().clearColor = {0, 0, 0, 1};
+  GameObject& o = e.scenes().activeScene().createObject("button");
+  auto& img = o.addComponent<ScreenImage>();
+  img.pixelInset = {300.5f, 200.25f, 101.3f, 77.7f};  // edges off the half-size grid
+  img.color = {1, 0, 1, 1};
+  e.frame(1.0 / 60.0);
+  const Shot shot{1280, 800, renderer.readPixels(1280, 800)};
+
+  int wrong = 0;
+  for (int y = 190; y < 290; ++y)
+    for (int x = 290; x < 410; ++x) {
+      const bool hit = img.hit({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
+      if (near(shot.at(x, y), bytes(img.color)) != hit && ++wrong <= 5)
+        ADD_FAILURE() << "pixel (" << x << ", " << y << ") " << (hit ? "misses" : "shows") << " the button";
+    }
+  EXPECT_EQ(wrong, 0);
+  // The sky reaches every corner: the stretched view covers the screen, not a part of it.
+  for (const glm::ivec2 p : {glm::ivec2{0, 0}, {1279, 0}, {0, 799}, {1279, 799}, {640, 400}})
+    EXPECT_GT(shot.at(p.x, p.y).z, 100) << "no sky at (" << p.x << ", " << p.y << ")";
+}
+
+TEST_F(ScreenPassTest, RenderScaleStaysInRangeAndSoftwareRasterisersStartLower) {
+  Engine e({64, 64, 1});
+  Renderer& renderer = e.install(std::make_unique<Renderer>(window->isGles()));
+  const struct {
+    float asked, kept;
+  } scales[] = {{0.5f, 0.5f}, {0.1f, Renderer::kMinRenderScale}, {3.0f, 1.0f}, {-1.0f, Renderer::kMinRenderScale},
+                {std::nanf(""), 1.0f}};
+  for (const auto& c : scales) {
+    renderer.setRenderScale(c.asked);
+    EXPECT_EQ(renderer.renderScale(), c.kept) << "asked " << c.asked;
+  }
+  for (const char* name : {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Software Rasterizer SWRAST"})
+    EXPECT_LT(Renderer::defaultRenderScale(name), 1.0f) << name;
+  EXPECT_EQ(Renderer::defaultRenderScale("AMD Radeon RX 6600 (radeonsi, navi23)"), 1.0f);
+}
+
 // The shaders are written once for desktop GL and must build as GLSL ES too (Android).
 TEST(RendererOnGles, ShadersBuildAndDrawOnAnEsContext) {
   WindowOptions options;
