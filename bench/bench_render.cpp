@@ -56,6 +56,7 @@ void timeFrames(benchmark::State& state, const char* scene, float renderScale = 
 
     std::vector<double> ms;
     std::size_t mostTriangles = 0;
+    int mostMeshes = 0;
     for (auto _ : state) {
       ms.clear();
       for (int i = 0; i < kFrames; ++i) {
@@ -66,12 +67,14 @@ void timeFrames(benchmark::State& state, const char* scene, float renderScale = 
         engine::Renderer::finish();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         mostTriangles = std::max(mostTriangles, renderer.stats().trianglesDrawn);
+        mostMeshes = std::max(mostMeshes, renderer.stats().meshesDrawn);
       }
     }
     std::sort(ms.begin(), ms.end());
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
     state.counters["most_triangles"] = static_cast<double>(mostTriangles);
+    state.counters["most_meshes"] = mostMeshes;
     state.counters["render_scale"] = renderer.renderScale();
     state.SetLabel(engine::Renderer::glRendererName());
   }
