@@ -132,7 +132,6 @@ const std::vector<Flag>& flags() {
          if (v.empty() || *end != '\0' || !(t >= 0.0) || t > 1e7)
            return "--at needs a game time in seconds, not \"" + v + "\"";
          o.screenshotAt = t;
-         o.screenshotAtGiven = true;
          return std::nullopt;
        }},
       {"--render-scale", "S", "draw the 3D view at S (0.25 to 1) of the screen size (default: 1, less on a software rasteriser)",
@@ -187,7 +186,7 @@ std::variant<Options, OptionsError> parseOptions(const std::vector<std::string>&
     }
     if (auto err = flag->apply(o, value)) return OptionsError{*err};
   }
-  if (o.screenshot.empty() != !o.screenshotAtGiven) return OptionsError{"--screenshot and --at go together"};
+  if (o.screenshot.empty() != !o.screenshotAt) return OptionsError{"--screenshot and --at go together"};
   return o;
 }
 

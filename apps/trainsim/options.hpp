@@ -27,9 +27,8 @@ struct Options {
   std::string logFile;
   std::string traceFile;
   std::optional<int> train;  // the chosen train (1 to 8) before the first scene
-  std::string screenshot;  // PNG written at game time screenshotAt
-  double screenshotAt = 0.0;
-  bool screenshotAtGiven = false;
+  std::string screenshot;             // PNG written at game time screenshotAt
+  std::optional<double> screenshotAt;  // --at
   std::optional<float> renderScale;  // unset: the renderer's choice for its GL
   bool help = false;
 };

@@ -133,7 +133,7 @@ int run(const Options& options) {
     // Headless frames run far faster than any network: while requests are open, give the
     // transfers a moment per frame so that a run of N seconds sees its downloads finish.
     if (!realTime && http && http->inFlight() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (!screenshotDone && e.time().time() + 1e-9 >= options.screenshotAt) {
+    if (!screenshotDone && e.time().time() + 1e-9 >= *options.screenshotAt) {
       screenshotDone = true;
       screenshotFailed = !display->saveScreenshot(e, options.screenshot);
       if (screenshotFailed)
@@ -160,7 +160,7 @@ int run(const Options& options) {
   if (options.dumpConfig) std::cout << config << std::endl;
   if (screenshotFailed) return 2;
   if (!screenshotDone && !g_interrupted) {
-    std::fprintf(stderr, "trainsim: the run ended before game time %.2f s; no screenshot\n", options.screenshotAt);
+    std::fprintf(stderr, "trainsim: the run ended before game time %.2f s; no screenshot\n", *options.screenshotAt);
     return 3;
   }
   if (!options.untilScene.empty() && !reachedUntil && !g_interrupted) {

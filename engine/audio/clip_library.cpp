@@ -3,11 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <span>
 #include <system_error>
 #include <vector>
 
+#include "engine/core/files.hpp"
 #include "engine/core/text.hpp"
 
 namespace engine {
@@ -17,12 +17,7 @@ std::uint32_t le32(const unsigned char* p) {
   return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
-std::vector<unsigned char> readAll(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-double wavSeconds(const std::vector<unsigned char>& b) {
+double wavSeconds(std::span<const unsigned char> b) {
   if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
     return 0.0;
   std::uint32_t byteRate = 0;
@@ -41,7 +36,7 @@ double wavSeconds(const std::vector<unsigned char>& b) {
 
 // Vorbis: the sample rate is in the identification header of the first page, the length
 // in samples is the granule position of the last page.
-double oggSeconds(const std::vector<unsigned char>& b) {
+double oggSeconds(std::span<const unsigned char> b) {
   if (b.size() < 58 || std::memcmp(b.data(), "OggS", 4) != 0) return 0.0;
   const unsigned char* id = nullptr;
   for (std::size_t i = 0; i + 16 < b.size() && i < 512; ++i) {
@@ -65,7 +60,8 @@ double oggSeconds(const std::vector<unsigned char>& b) {
 }  // namespace
 
 double clipLengthSeconds(const std::filesystem::path& file) {
-  const auto bytes = readAll(file);
+  const std::string data = readFile(file).value_or(std::string());
+  const std::span<const unsigned char> bytes(reinterpret_cast<const unsigned char*>(data.data()), data.size());
   const std::string ext = toLowerAscii(file.extension().string());
   if (ext == ".wav") return wavSeconds(bytes);
   if (ext == ".ogg") return oggSeconds(bytes);

@@ -3,6 +3,7 @@
 #include "engine/core/assets.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/core/files.hpp"
 #include "engine/core/image.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/mesh.hpp"

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/core/files.hpp"
 #include "engine/core/stb_image_libs.hpp"
 
 namespace engine {
@@ -31,10 +32,10 @@ TextureRef decodeImage(std::span<const std::uint8_t> bytes, std::string label, s
 }
 
 TextureRef loadImageFile(const std::filesystem::path& file, std::size_t maxPixels) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return nullptr;
-  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return decodeImage(bytes, file.stem().string(), maxPixels);
+  const std::optional<std::string> bytes = readFile(file);
+  if (!bytes) return nullptr;
+  return decodeImage({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, file.stem().string(),
+                     maxPixels);
 }
 
 bool writePng(const std::filesystem::path& file, int width, int height, std::span<const std::uint8_t> rgba) {

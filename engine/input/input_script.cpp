@@ -3,10 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 
+#include "engine/core/files.hpp"
 #include "engine/core/text.hpp"
 
 namespace engine {
@@ -254,13 +253,12 @@ InputScript loadInputScript(const std::string& path) {
       script.error = InputScriptError{0, path + ": no such script file"};
       return script;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad()) {
+    const std::optional<std::string> text = engine::readFile(path);
+    if (!text) {
       script.error = InputScriptError{0, path + ": cannot read the script file"};
       return script;
     }
-    script = parseInputScript(text);
+    script = parseInputScript(*text);
   } catch (const std::exception& e) {
     script.events.clear();
     script.error = InputScriptError{0, path + ": cannot read the script file: " + e.what()};

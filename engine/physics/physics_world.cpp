@@ -367,36 +367,32 @@ struct PhysicsWorld::Impl {
 
   // ---- sync with the scenes
 
+  // The world's record of a component, made on first sight; the component keeps a handle
+  // to it so that its destruction can clear the record.
+  template <typename Entry, typename Owner, typename Init>
+  Entry& entryFor(Owner& owner, std::vector<std::unique_ptr<Entry>>& list, Init init) {
+    if (auto* e = static_cast<Entry*>(owner.physicsHandle)) return *e;
+    auto e = std::make_unique<Entry>();
+    e->world = this;
+    init(*e);
+    owner.physicsHandle = e.get();
+    list.push_back(std::move(e));
+    return *list.back();
+  }
   ColliderEntry& entryFor(Collider& c) {
-    if (auto* e = static_cast<ColliderEntry*>(c.physicsHandle)) return *e;
-    auto e = std::make_unique<ColliderEntry>();
-    e->world = this;
-    e->collider = &c;
-    e->info.single = &c;
-    c.physicsHandle = e.get();
-    colliders.push_back(std::move(e));
-    return *colliders.back();
+    return entryFor(c, colliders, [&c](ColliderEntry& e) {
+      e.collider = &c;
+      e.info.single = &c;
+    });
   }
-
   BodyEntry& entryFor(Rigidbody& rb) {
-    if (auto* e = static_cast<BodyEntry*>(rb.physicsHandle)) return *e;
-    auto e = std::make_unique<BodyEntry>();
-    e->world = this;
-    e->rb = &rb;
-    e->info.body = e.get();
-    rb.physicsHandle = e.get();
-    bodies.push_back(std::move(e));
-    return *bodies.back();
+    return entryFor(rb, bodies, [&rb](BodyEntry& e) {
+      e.rb = &rb;
+      e.info.body = &e;
+    });
   }
-
   JointEntry& entryFor(Joint& j) {
-    if (auto* e = static_cast<JointEntry*>(j.physicsHandle)) return *e;
-    auto e = std::make_unique<JointEntry>();
-    e->world = this;
-    e->joint = &j;
-    j.physicsHandle = e.get();
-    joints.push_back(std::move(e));
-    return *joints.back();
+    return entryFor(j, joints, [&j](JointEntry& e) { e.joint = &j; });
   }
 
   void gather(Scene& scene) {

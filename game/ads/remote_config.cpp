@@ -1,8 +1,8 @@
 #include "game/ads/remote_config.hpp"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/files.hpp"
 #include "engine/core/log.hpp"
 
 namespace game::ads {
@@ -37,12 +37,12 @@ RemoteConfig RemoteConfig::builtIn() {
 }
 
 std::optional<RemoteConfig> RemoteConfig::fromFile(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) {
+  const std::optional<std::string> bytes = engine::readFile(file);
+  if (!bytes) {
     engine::log::warn("remote config: cannot read ", file.string());
     return std::nullopt;
   }
-  const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  const nlohmann::json j = nlohmann::json::parse(*bytes, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     engine::log::warn("remote config: ", file.string(), " is not a JSON object");
     return std::nullopt;

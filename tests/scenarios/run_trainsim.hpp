@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "engine/core/files.hpp"
+
 namespace scenario {
 
 struct RunResult {
@@ -17,12 +19,7 @@ struct RunResult {
   std::string err;
 };
 
-inline std::string readFile(const std::filesystem::path& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+inline std::string readFile(const std::filesystem::path& p) { return engine::readFile(p).value_or(std::string()); }
 
 // A fresh folder per test under the system temp folder.
 inline std::filesystem::path freshDir(const std::string& name) {

@@ -1,10 +1,9 @@
 #include "game/ads/dataloader/data_handler.hpp"
 
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "engine/core/assets.hpp"
+#include "engine/core/files.hpp"
 #include "engine/core/log.hpp"
 #include "engine/net/net.hpp"
 #include "game/ads/value_parsing.hpp"
@@ -119,15 +118,13 @@ engine::Routine DataHandler::LoadData(std::string XMLLink, bool LoadLocalXml) {
 
   std::string text;
   if (LoadLocalXml) {
-    std::ifstream in(localCommonPath(), std::ios::binary);
-    if (!in) {
+    std::optional<std::string> packed = engine::readFile(localCommonPath());
+    if (!packed) {
       engine::log::warn("packed common document missing: ", localCommonPath());
       outcome_ = Outcome::NotFetched;
       co_return;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
+    text = std::move(*packed);
   } else {
     engine::HttpRequestRef req = fetchText(XMLLink);
     if (!req) {

@@ -28,10 +28,7 @@ HttpSettings testSettings() {
   return s;
 }
 
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string readText(const fs::path& p) { return engine::readFile(p).value_or(std::string()); }
 
 struct HttpTest : ::testing::Test {
   HttpTestServer server;
@@ -79,7 +76,7 @@ struct HttpTest : ::testing::Test {
 std::string pngBytes(const fs::path& scratch, int w, int h) {
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w * h * 4), 200);
   EXPECT_TRUE(writePng(scratch, w, h, rgba));
-  return readFile(scratch);
+  return readText(scratch);
 }
 
 }  // namespace
@@ -210,7 +207,7 @@ TEST_F(HttpTest, DownloadRenamesIntoPlaceOnlyWhenComplete) {
   auto ok = http.download(server.url("/ok.mp4"), target);
   finish(ok);
   ASSERT_TRUE(ok->ok()) << ok->errorText();
-  EXPECT_EQ(readFile(target), "full video");
+  EXPECT_EQ(readText(target), "full video");
   EXPECT_EQ(ok->file(), target);
   EXPECT_TRUE(ok->text().empty());
   EXPECT_EQ(filesInDir(), std::vector<fs::path>{"clip.MP4"});
@@ -227,7 +224,7 @@ TEST_F(HttpTest, DownloadRenamesIntoPlaceOnlyWhenComplete) {
     auto r = http.download(server.url(path), target);
     finish(r);
     EXPECT_FALSE(r->ok());
-    EXPECT_EQ(readFile(target), "full video");
+    EXPECT_EQ(readText(target), "full video");
     EXPECT_EQ(filesInDir(), std::vector<fs::path>{"clip.MP4"});
   }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <iterator>
 
+#include "engine/core/files.hpp"
 #include "engine/core/log.hpp"
 #include "engine/store/store.hpp"
 #include "engine/store/store_database.hpp"
@@ -18,10 +19,7 @@ void writeBytes(const fs::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary) << bytes;
 }
 
-std::string readBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string readBytes(const fs::path& file) { return engine::readFile(file).value_or(std::string()); }
 
 std::vector<std::string> brokenFiles(const TempDir& dir) {
   std::vector<std::string> names;
