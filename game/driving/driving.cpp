@@ -7,6 +7,8 @@ void resetStatics() {
   TrainMoveController::resetStatics();
   Checking::resetStatics();
   TrainSound::resetStatics();
+  CamFollow::resetStatics();
+  GameManagerScript::resetStatics();
 }
 
 }  // namespace game::driving
