@@ -1,35 +1,31 @@
 #include "game/driving/cam_follow.hpp"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/input/input.hpp"
+#include "engine/render/components.hpp"
+#include "engine/tween/tween.hpp"
+#include "game/driving/motion.hpp"
+#include "game/driving/mouseorbit_improved.hpp"
 #include "game/shell/buttons.hpp"
+#include "game/shell/gui_sizing.hpp"
 
 namespace game::driving {
 namespace {
 
-glm::quat lookRotation(glm::vec3 from, glm::vec3 to) {
-  glm::vec3 view = to - from;
-  if (glm::length(view) < 1e-3f) view = {0.0f, 0.0f, 1.0f};
-  return glm::quatLookAtLH(glm::normalize(view), glm::vec3(0.0f, 1.0f, 0.0f));
+constexpr float kEaseRate = 5.0f;  // per second, of the chase's distance, height and angle
+
+engine::GameObject* findObject(engine::Engine& e, const char* name) { return e.find(name); }
+
+engine::ScreenImage* findImage(engine::Engine& e, std::initializer_list<const char*> names) {
+  for (const char* name : names)
+    if (engine::GameObject* o = e.find(name))
+      if (auto* image = o->getComponent<engine::ScreenImage>()) return image;
+  return nullptr;
 }
 
-// The train's heading on the level plane, as a yaw in degrees.
-float headingOf(const engine::Transform& t) {
-  const glm::vec3 f = t.forward();
-  return glm::degrees(std::atan2(f.x, f.z));
-}
-
-glm::vec3 levelForward(const engine::Transform& t) {
-  glm::vec3 f = t.forward();
-  f.y = 0.0f;
-  return glm::length(f) > 1e-4f ? glm::normalize(f) : glm::vec3(0.0f, 0.0f, 1.0f);
-}
-
-void enableCamera(engine::GameObject* o, bool on) {
-  if (!o) return;
-  if (auto* c = o->getComponent<engine::Camera>()) c->setEnabled(on);
+void setAlpha(engine::ScreenImage* image, float alpha) {
+  if (image) image->color.a = alpha;
 }
 
 }  // namespace
@@ -44,144 +40,192 @@ void CamFollow::resetStatics() {
   height = 6.0f;
 }
 
-void CamFollow::declareOperations(engine::OperationTable& ops) { ops.add("EndIntro", &CamFollow::EndIntro); }
-
-void CamFollow::start() {
-  camview = 0;
-  angle = 0.0f;
-  applied_ = -1;
-  if (StartPos) {
-    position_ = StartPos->position();
-    look_ = Player1 ? Player1->position() : position_ + StartPos->forward();
-  }
+void CamFollow::declareOperations(engine::OperationTable& ops) {
+  ops.add("MakeFirstCameraFalse", &CamFollow::MakeFirstCameraFalse);
+  ops.add("MakeBlackImageTrue", &CamFollow::MakeBlackImageTrue);
+  ops.add("MakeBlackImageFalse", &CamFollow::MakeBlackImageFalse);
 }
 
-void CamFollow::EndIntro() {
-  if (camview == 0) camview = 1;
+void CamFollow::start() {
+  engine::Engine& e = engine();
+  // The level's HUD calls it CamBtn; a scene that follows the older name has "cam".
+  if (!cam1) cam1 = findImage(e, {"cam", "CamBtn"});
+  if (cam1) {
+    shell::GuiTextureSizer(*cam1, 88.0f, 88.0f);
+    cam1->setAnchor({0.893f, 0.7025f});
+    cam1->color = {0.5f, 0.5f, 0.5f, 0.0f};
+  } else {
+    engine::log::error("CamFollow: no camera button \"cam\" in the scene");
+  }
+  angle = 0.0f;
+  camview = 0;
+  if (!Player1) Player1 = e.findWithTag("Playerbody");
+  if (!Driver) Driver = findObject(e, "Driverposition");
+  if (!Crashcamera) Crashcamera = findObject(e, "CrashCamera");
+  if (!StartPos) StartPos = findObject(e, "StartPos");
+  if (!Camera2) Camera2 = &gameObject();
+  followLens_ = Camera2->getComponent<engine::Camera>();
+  if (Camera1) {
+    orbitLens_ = Camera1->getComponent<engine::Camera>();
+    orbit_ = Camera1->getComponent<MouseorbitImproved>();
+  }
+  StartCamera = true;
+  for (engine::ScreenImage* cover : {BlackImage, DriverView}) {
+    if (!cover) continue;
+    shell::GuiTextureSizer(*cover, 1280.0f, 800.0f);
+    cover->setEnabled(false);
+  }
+  // The darkening fades in from clear, not from the picture's own black.
+  setAlpha(BlackImage, 0.0f);
+  if (Buttons) Buttons->setActive(false);
 }
 
 void CamFollow::update() {
-  // The intro starts once the HUD is up; then the camera glides down behind the train.
-  if (StartCamera && (!Buttons || Buttons->activeInHierarchy())) {
-    StartCamera = false;
-    invoke("EndIntro", 2.5f);
-  }
-  // The camera button steps through the driving views.
-  if (cam1 && shell::isShown(*cam1) && shell::pressedOn(*cam1) && camview >= 1 && camview <= 4) {
-    camview = camview % 4 + 1;
-    angle = 0.0f;
-  }
+  const engine::Input& in = engine::input();
+  if (in.pointerPressed()) clickcontrol(in.pointerPosition());
+  applyView();
 }
 
-void CamFollow::place(glm::vec3 position, glm::vec3 lookAt, float blend) {
-  position_ = glm::mix(position_, position, blend);
-  look_ = glm::mix(look_, lookAt, blend);
-  transform().setPosition(position_);
-  transform().setRotation(lookRotation(position_, look_));
+void CamFollow::clickcontrol(glm::vec2 pointer) {
+  // The button answers while it is still see-through, as it did in the intro.
+  if (!cam1 || !cam1->hit(pointer)) return;
+  engine::log::info(" The Camera Button");
+  camview = camview >= 0 && camview <= 3 ? camview + 1 : 1;
+  angle = 0.0f;
 }
 
-void CamFollow::lateUpdate() {
-  const bool orbit = camview == 1;
-  enableCamera(Camera2 ? Camera2 : &gameObject(), !orbit);
-  if (Camera1) {
-    enableCamera(Camera1, orbit);
-    if (auto* o = Camera1->getComponent<MouseorbitImproved>()) o->setEnabled(orbit);
-  }
-  if (DriverView) DriverView->setEnabled(camview == 3);
-  if (!Player1) return;
-  const float dt = engine().time().deltaTime();
-  const glm::vec3 at = Player1->position();
-  const glm::vec3 forward = levelForward(*Player1);
-  const glm::vec3 right{forward.z, 0.0f, -forward.x};
-  const bool changed = applied_ != camview;
-  applied_ = camview;
+void CamFollow::applyView() {
+  const bool driver = camview == 3;
+  if (DriverView) DriverView->setEnabled(driver);
   switch (camview) {
-    case 0: {
-      // The intro: from the start post down to the chase spot behind the train.
-      const glm::vec3 chase = at - forward * 14.0f + glm::vec3(0.0f, 5.0f, 0.0f) - right * 2.0f;
-      if (changed) {
-        position_ = StartPos ? StartPos->position() : chase + glm::vec3(0.0f, 20.0f, 0.0f);
-        look_ = at;
+    case 0:
+      atPost(StartPos);
+      setOrbit(false, false);
+      setFollowCamera(true);
+      if (StartCamera) {
+        invoke("MakeFirstCameraFalse", 2.0f);
+        invoke("MakeBlackImageTrue", 1.0f);
+        StartCamera = false;
       }
-      place(chase, at + forward * 20.0f, 1.0f - std::exp(-1.2f * dt));
       break;
-    }
+    case 1:
+      setOrbit(true, true);
+      setFollowCamera(false);
+      break;
     case 2:
-    case 4: {
-      const float wantDistance = camview == 2 ? 13.0f : 40.0f;
-      const float wantHeight = camview == 2 ? 4.0f : 5.0f;
-      const float wantAngle = camview == 2 ? 0.0f : 2.0f;
-      const float k = 1.0f - std::exp(-heightDamping * dt);
-      followDistance_ += (wantDistance - followDistance_) * k;
-      height += (wantHeight - height) * k;
-      angle += (wantAngle - angle) * k;
-      const float yaw = glm::radians(headingOf(*Player1) + angle * 10.0f);
-      const glm::vec3 back{std::sin(yaw), 0.0f, std::cos(yaw)};
-      place(at - back * followDistance_ + glm::vec3(0.0f, height, 0.0f), at + forward * 15.0f + glm::vec3(0.0f, 1.5f, 0.0f),
-            changed ? 1.0f : 1.0f - std::exp(-rotationDamping * dt));
+      setOrbit(false, false);
+      setFollowCamera(true);
+      ease(13.0f, 4.0f, 0.0f);
+      Cam();
       break;
-    }
     case 3:
-      if (Driver) {
-        position_ = Driver->position();
-        look_ = position_ + Driver->forward() * 30.0f;
-        transform().setPosition(position_);
-        transform().setRotation(Driver->rotation());
-      }
+      atPost(Driver);
+      setOrbit(false, false);
+      setFollowCamera(true);
+      break;
+    case 4:
+      // Only the orbit behaviour: the orbit camera keeps whatever state it had.
+      if (orbit_) orbit_->setEnabled(false);
+      setFollowCamera(true);
+      ease(40.0f, 5.0f, 2.0f);
+      Cam();
       break;
     case 5:
-    case 6: {
-      // Station and crash views hold a spot chosen as they begin and keep the train in sight.
-      if (changed) {
-        const engine::Transform* post = camview == 6 ? Crashcamera : nullptr;
-        fixedSpot_ = post ? post->position()
-                          : at + forward * (camview == 5 ? 16.0f : -12.0f) - right * (camview == 5 ? 9.0f : 7.0f) +
-                                glm::vec3(0.0f, camview == 5 ? 2.5f : 4.0f, 0.0f);
-      }
-      place(fixedSpot_, at + glm::vec3(0.0f, 1.5f, 0.0f), changed ? 1.0f : 1.0f - std::exp(-4.0f * dt));
+      atPost(StartPos);
+      setOrbit(false, false);
+      setFollowCamera(true);
       break;
-    }
+    case 6:
+      atPost(Crashcamera);
+      setOrbit(false, false);
+      setFollowCamera(true);
+      break;
     default:
-      // The orbit view: the orbit camera draws; this one keeps its place to start from later.
-      position_ = Camera1 ? Camera1->transform().position() : position_;
-      look_ = at;
-      break;
+      break;  // a view no rule knows leaves the cameras as they are
   }
 }
 
-void MouseorbitImproved::lateUpdate() {
-  if (!target) return;
+void CamFollow::atPost(engine::GameObject* post) {
+  angle = 0.0f;
+  if (post) {
+    placeAt(transform(), post->transform());
+    return;
+  }
+  const int slot = camview == 3 ? 1 : camview == 6 ? 2 : 0;
+  if (!warnedMissing_[slot]) {
+    warnedMissing_[slot] = true;
+    static const char* names[] = {"StartPos", "Driverposition", "CrashCamera"};
+    engine::log::error("CamFollow: no camera post \"", names[slot], "\", view ", camview, " cannot be shown");
+  }
+}
+
+void CamFollow::setOrbit(bool behaviour, bool camera) {
+  if (orbit_) orbit_->setEnabled(behaviour);
+  if (orbitLens_) orbitLens_->setEnabled(camera);
+}
+
+void CamFollow::setFollowCamera(bool on) {
+  if (followLens_) followLens_->setEnabled(on);
+}
+
+void CamFollow::ease(float toDistance, float toHeight, float toAngle) {
+  const float t = engine().time().deltaTime() * kEaseRate;
+  distance = lerpClamped(distance, toDistance, t);
+  height = lerpClamped(height, toHeight, t);
+  angle = lerpClamped(angle, toAngle, t);
+}
+
+void CamFollow::Cam() {
+  if (!Player1) {
+    if (!warnedMissing_[3]) {
+      warnedMissing_[3] = true;
+      engine::log::error("CamFollow: no train body tagged \"Playerbody\", the chase views cannot be shown");
+    }
+    return;
+  }
+  const engine::Transform& train = Player1->transform();
   const float dt = engine().time().deltaTime();
-  const engine::Input& in = engine::input();
-  const glm::vec2 screen(float(engine().screenWidth()), float(engine().screenHeight()));
-  // A drag that starts in the open middle of the screen, away from the HUD, turns the view.
-  if (in.pointerPressed()) {
-    const glm::vec2 p = in.pointerPosition() / screen;
-    dragging_ = p.x > 0.22f && p.x < 0.78f && p.y > 0.25f && p.y < 0.8f;
-    last_ = in.pointerPosition();
-  }
-  if (!in.pointerHeld()) dragging_ = false;
-  if (dragging_) {
-    const glm::vec2 d = (in.pointerPosition() - last_) / screen;
-    last_ = in.pointerPosition();
-    spin_ = dt > 0.0f ? d.x * xSpeed / dt : 0.0f;
-    x += d.x * xSpeed;
-    y = std::clamp(y - d.y * ySpeed, yMinLimit, yMaxLimit);
-  } else {
-    x += spin_ * dt;
-    spin_ *= std::exp(-4.0f * dt);
-  }
-  const glm::vec3 at = target->position() + glm::vec3(0.0f, 1.5f, 0.0f);
-  const float yaw = glm::radians(headingOf(*target) + 180.0f + x);
-  const float pitch = glm::radians(y);
-  const glm::vec3 offset{std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch)};
-  const glm::vec3 want = at + offset * distance;
-  const float blend = started_ ? 1.0f - std::exp(-6.0f * dt) : 1.0f;
-  started_ = true;
-  const glm::vec3 pos = glm::mix(transform().position(), want, blend);
-  look_ = glm::mix(look_, at, blend);
-  transform().setPosition(pos);
-  transform().setRotation(lookRotation(pos, look_));
+  const glm::vec3 target = train.position();
+  const float wantedYaw = train.eulerAngles().y - angle;
+  const float wantedHeight = target.y + height;
+  const float yaw = lerpAngle(transform().eulerAngles().y, wantedYaw, rotationDamping * dt);
+  const float y = lerpClamped(transform().position().y, wantedHeight, heightDamping * dt);
+  const float r = glm::radians(yaw);
+  glm::vec3 at = target - glm::vec3(std::sin(r), 0.0f, std::cos(r)) * distance;
+  at.y = y;
+  transform().setPosition(at);
+  lookAt(transform(), target);
+}
+
+void CamFollow::MakeFirstCameraFalse() {
+  camview = 1;
+  if (Buttons) Buttons->setActive(true);
+  setAlpha(cam1, 0.5f);
+}
+
+void CamFollow::MakeBlackImageTrue() {
+  if (!BlackImage) return;
+  BlackImage->setEnabled(true);
+  engine::tween::alphaTo(BlackImage->gameObject(), 0.7f,
+                         {.duration = 2.0f, .ease = engine::Ease::EaseInQuart, .includeChildren = false});
+  invoke("MakeBlackImageFalse", 2.0f);
+}
+
+void CamFollow::MakeBlackImageFalse() {
+  if (!BlackImage) return;
+  engine::tween::alphaTo(BlackImage->gameObject(), 0.0f,
+                         {.duration = 2.0f, .ease = engine::Ease::EaseOutQuart, .includeChildren = false});
+}
+
+engine::Routine CamFollow::SlowMotion() {
+  engine::Time& time = engine().time();
+  time.setTimeScale(0.3f);
+  co_await engine::WaitForSeconds{1.0f};
+  time.setTimeScale(1.0f);
+  co_await engine::WaitForSeconds{1.0f};
+  co_await engine::WaitForSeconds{0.5f};
+  co_await engine::WaitForSeconds{1.0f};
+  co_await engine::WaitForSeconds{1.0f};
 }
 
 }  // namespace game::driving

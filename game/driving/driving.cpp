@@ -9,6 +9,7 @@ void resetStatics() {
   TrainSound::resetStatics();
   CamFollow::resetStatics();
   GameManagerScript::resetStatics();
+  leveltest::resetStatics();
 }
 
 }  // namespace game::driving

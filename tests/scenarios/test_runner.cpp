@@ -89,7 +89,8 @@ TEST(Runner, HelpListsEveryFlag) {
   auto r = runTrainsim("--help", dir);
   EXPECT_EQ(r.exitCode, 0);
   for (const char* flag : {"--headless", "--data-dir", "--size", "--fps", "--seed", "--script", "--start-scene",
-                           "--until-scene", "--max-seconds", "--dump-store", "--log", "--trace", "--screenshot", "--at", "--level"})
+                           "--until-scene", "--max-seconds", "--dump-store", "--log", "--trace", "--screenshot", "--at",
+                           "--record", "--replay", "--level"})
     EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }
 
