@@ -42,6 +42,12 @@ void buildFailed(engine::SceneBuild& build, const std::string& message) {
   build.scene().createObject("LevelLoadFailed").addComponent<ReturnToMenu>();
 }
 
+glm::quat lookFrom(glm::vec3 from, glm::vec3 to) {
+  glm::vec3 view = to - from;
+  if (glm::length(view) < 1e-3f) view = {0.0f, 0.0f, 1.0f};
+  return glm::quatLookAtLH(glm::normalize(view), glm::vec3(0.0f, 1.0f, 0.0f));
+}
+
 glm::quat facing(glm::vec3 tangent) {
   glm::vec3 f = tangent;
   f.y = 0.0f;
@@ -125,6 +131,30 @@ class StationPassengers : public engine::Component {
  private:
   int seen_ = 0;
   bool walking_ = false, boarded_ = false;
+};
+
+// The station view looks from the intro post; once the intro is over the post waits on the
+// platform side of whichever station is nearest, so a stop shows the train and its passengers.
+class StationPost : public engine::Component {
+ public:
+  engine::GameObject* post = nullptr;
+  engine::Transform* train = nullptr;
+  struct Spot {
+    glm::vec3 centre, side, along;
+  };
+  std::vector<Spot> stations;
+
+  void lateUpdate() override {
+    const int view = game::driving::CamFollow::camview;
+    if (!post || !train || stations.empty() || view == 0 || view == 5) return;
+    const glm::vec3 at = train->position();
+    const Spot* best = &stations.front();
+    for (const Spot& s : stations)
+      if (glm::distance(s.centre, at) < glm::distance(best->centre, at)) best = &s;
+    const glm::vec3 from = best->centre + best->side * 11.0f + best->along * 22.0f + glm::vec3(0.0f, 4.5f, 0.0f);
+    post->transform().setPosition(from);
+    post->transform().setRotation(lookFrom(from, best->centre + glm::vec3(0.0f, 1.5f, 0.0f)));
+  }
 };
 
 // How far along the main line the train is, for traces and tests.
@@ -416,11 +446,17 @@ void buildLevelFrom(engine::SceneBuild& build, const LevelFile& level, const Lev
   buildObjectivePage(scene, *hud.root, texts);
 
   // Cameras: the follow camera draws every view but the orbit one, the orbit camera that.
+  // Their posts: the intro (and station) post, the driver's seat and the crash post.
   GameObject& startPos = scene.createObject("StartPos");
   {
     const RoutePoint p = main.at(level.trainStart);
-    startPos.transform().setPosition(p.position - p.tangent * 60.0f - p.right * 25.0f + glm::vec3(0.0f, 28.0f, 0.0f));
+    const glm::vec3 at = p.position - p.tangent * 45.0f - p.right * 18.0f + glm::vec3(0.0f, 14.0f, 0.0f);
+    startPos.transform().setPosition(at);
+    startPos.transform().setRotation(lookFrom(at, p.position + p.tangent * 20.0f));
   }
+  GameObject& crashPost = scene.createObject("CrashCamera", &body.transform());
+  crashPost.transform().localPosition = {-9.0f, 5.0f, -16.0f};
+  crashPost.transform().setRotation(lookFrom(crashPost.transform().position(), body.transform().position()));
   GameObject& follow = scene.createObject("Main Camera (1)");
   follow.setTag("MainCamera");
   auto& lens = follow.addComponent<engine::Camera>();
@@ -438,16 +474,28 @@ void buildLevelFrom(engine::SceneBuild& build, const LevelFile& level, const Lev
   orbitLens.clearColor = lens.clearColor;
   orbitLens.setEnabled(false);
   auto& orbit = orbitObject.addComponent<driving::MouseorbitImproved>();
-  orbit.target = &body.transform();
+  orbit.target = &body;
+  orbit.distance = 17.0f;
+  orbit.y = 14.0f;
+  orbit.x = -20.0f;
+  orbit.yMinLimit = 3.0f;
   orbit.setEnabled(false);
   auto& cam = follow.addComponent<driving::CamFollow>();
-  cam.Player1 = &body.transform();
-  cam.Driver = &driver.transform();
-  cam.StartPos = &startPos.transform();
+  cam.Player1 = &body;
+  cam.Driver = &driver;
+  cam.StartPos = &startPos;
+  cam.Crashcamera = &crashPost;
   cam.Camera1 = &orbitObject;
   cam.Camera2 = &follow;
   cam.cam1 = hud.camBtn;
-  cam.Buttons = hud.root;
+  auto& stationPost = follow.addComponent<StationPost>();
+  stationPost.post = &startPos;
+  stationPost.train = &body.transform();
+  for (const auto& st : level.stations) {
+    const Route& line = lineOf(st.line);
+    const RoutePoint p = line.at(st.stop - st.zone * 0.5f);
+    stationPost.stations.push_back({p.position, p.right * float(st.side), p.tangent});
+  }
 
   // Passengers wait on every platform.
   for (std::size_t i = 0; i < level.stations.size(); ++i) {

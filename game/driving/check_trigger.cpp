@@ -6,6 +6,7 @@
 #include "engine/render/components.hpp"
 #include "engine/store/store_module.hpp"
 #include "engine/tween/tween.hpp"
+#include "game/driving/ai_trains.hpp"
 #include "game/driving/cam_follow.hpp"
 #include "game/driving/checking.hpp"
 #include "game/driving/level_tables.hpp"
@@ -175,6 +176,15 @@ void CheckTrigger::onTriggerEnter(engine::Collider& other) {
       v.setActive(false);
       engine().destroy(v);
     }
+  // Wake-up volumes of the AI trains.
+  auto wake = [&](auto* waker, const char* what) {
+    if (waker)
+      waker->Wake();
+    else
+      engine::log::error("scene error: wake-up volume ", name, " has no ", what, "; rule skipped");
+  };
+  if (name == "MoveAITrain") wake(v.getComponent<ActivateAiTrain>(), "ActivateAiTrain");
+  if (name == "MoveAITrain1") wake(v.getComponent<MoAiTrain2>(), "MoAiTrain2");
   if (tag == "LevelFail") crash(v, false);
   if (name == "SignalPopUp") {
     store.setInt(keys::SignalPopUp, 1);
@@ -182,6 +192,8 @@ void CheckTrigger::onTriggerEnter(engine::Collider& other) {
     engine().destroy(v);
   }
   if (name == "SignalCrossingLevelfail") crash(v, true);
+  if (name == "MoveDummyAiTrainZPlus" || name == "MoveDummyAiTrainZMinus")
+    wake(v.getComponent<ActivateDummyAi>(), "ActivateDummyAi");
   if (name == "CameraChangeEnter") CamFollow::camview = 2;
   if (name == "CameraChangeExit") CamFollow::camview = 1;
 }

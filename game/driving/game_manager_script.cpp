@@ -10,6 +10,7 @@
 #include "engine/store/store_module.hpp"
 #include "game/ads/ad_manager.hpp"
 #include "game/driving/cam_follow.hpp"
+#include "game/driving/mouseorbit_improved.hpp"
 #include "game/driving/checking.hpp"
 #include "game/driving/level_tables.hpp"
 #include "game/shell/shell.hpp"

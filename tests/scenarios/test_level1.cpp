@@ -46,6 +46,9 @@ TEST(Level1, DrivenWellItEndsOnLevelComplete) {
       scenario::readFile(std::filesystem::path(std::getenv("TRAINSIM_SOURCE_DIR")) / "tests/fixtures/levels/level1_train1_win.txt");
   ASSERT_FALSE(script.empty());
   const LevelResult r = playLevel1("level1-win", script, "LevelComplete");
+  // The script is timed to the trains as they drive now; when their tuning changes, make it
+  // again: tools/levels/drive_script.py build/apps/trainsim/trainsim tools/levels/level1_train1.json
+  // tests/fixtures/levels/level1_train1_win.txt
   EXPECT_EQ(r.run.exitCode, 0) << r.run.err.substr(r.run.err.size() > 2000 ? r.run.err.size() - 2000 : 0);
   EXPECT_NE(r.run.err.find("LevelCompleted"), std::string::npos);
   EXPECT_GT(storedInt(r.store, "LevelXp"), 25);
