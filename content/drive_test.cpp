@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "content/buffer_stop.hpp"
 #include "content/drive_hud.hpp"
 #include "content/drive_scenery.hpp"
 #include "engine/audio/audio.hpp"
@@ -86,7 +87,7 @@ const DriveTestLayout& driveTestLayout() {
     // The first straight is long enough for the fastest train to meet the curve near its top speed.
     l.main.segments = {RouteSegment::straight(1000.0f), RouteSegment::curve(150.0f, 90.0f),
                        RouteSegment::straight(100.0f), RouteSegment::straight(400.0f, 3.0f),
-                       RouteSegment::straight(2600.0f)};
+                       RouteSegment::straight(3400.0f)};
     l.gradeFrom = 1000.0f + 150.0f * glm::radians(90.0f) + 100.0f;
     l.gradeTo = l.gradeFrom + 400.0f;
     l.junctionAt = l.gradeTo + 300.0f;
@@ -129,11 +130,19 @@ void buildDriveTest(engine::SceneBuild& build, const DriveTestOptions& options) 
     if (piece.object)
       if (auto* look = piece.object->getComponent<engine::MeshRenderer>()) look->setEnabled(false);
   buildDriveScenery(scene, {&main, &branch, layout.junctionAt, layout.gradeTo});
+  buildBufferStop(scene, main, false, "BufferStop Start", profile);
+  buildBufferStop(scene, main, true, "BufferStop End", profile);
+  buildBufferStop(scene, branch, true, "BufferStop Branch", profile);
 
   const int number = options.train >= 1 && options.train <= 8 ? options.train : game::screens::TrainSelection::trainno;
   const TrainPhysics& train = trainPhysics(number);
   TrainRig rig = buildTrainRig(scene, train, main, options.startDistance, profile);
   dressTrainRig(scene, rig, main, options.startDistance);
+  // The buffers that matter are the model's: the first vehicle's nose, the last one's tail.
+  if (const float lead = leadVehicleLength(number); lead > 0.0f) {
+    rig.dynamics->frontExtent = 0.5f * lead;
+    rig.dynamics->rearExtent = trainModelLength(number) - 0.5f * lead;
+  }
   rig.body->addComponent<driving::Checking>();
   auto& source = rig.body->addComponent<engine::AudioSource>();
   source.loop = true;
