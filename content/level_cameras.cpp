@@ -86,8 +86,8 @@ LevelCameras buildLevelCameras(engine::Scene& scene, const LevelCameraSetup& set
     out.crash->transform().localRotation = looking(post, glm::vec3(0.0f, 1.0f, 6.0f));
   }
 
-  out.black = &overlay(scene, setup.hud, "BlackImage", "black", 40.0f);
-  out.driverView = &overlay(scene, setup.hud, "DriverView", "driver_view", -5.0f);
+  out.black = &overlay(scene, nullptr, "BlackImage", "ui/black", 40.0f);
+  out.driverView = &overlay(scene, nullptr, "DriverView", "ui/driver_view", -5.0f);
 
   out.orbit = &scene.createObject("Main Camera (2)");
   lens(*out.orbit, 1.0f).setEnabled(false);
@@ -136,7 +136,21 @@ LevelCameras buildLevelCameras(engine::Scene& scene, const LevelCameraSetup& set
   out.introScript->CamBtn = setup.camButton;
   out.introScript->Camera1 = out.follow;
   out.introScript->Buttons = setup.buttons;
+  // The follow camera waits for the intro to hand over.
+  out.camFollow->setEnabled(false);
+  if (setup.objectivePage) {
+    out.intro->setActive(false);
+    auto& after = out.follow->addComponent<StartIntroAfter>();
+    after.page = setup.objectivePage;
+    after.intro = out.intro;
+  }
   return out;
+}
+
+void StartIntroAfter::update() {
+  if (done_ || !intro || (page && page->activeInHierarchy())) return;
+  done_ = true;
+  intro->setActive(true);
 }
 
 void CameraPosts::start() {

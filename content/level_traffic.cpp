@@ -135,10 +135,10 @@ BuiltCrossing buildCrossing(engine::Scene& scene, const TrafficSetup& setup, con
   signal->OURTrack = &ourPiece;
   signal->LevelFailSignal = &crashVolume;
   const glm::vec2 lampAt(built.signal == 2 ? 0.27f : 0.2f, 0.5f);
-  out.hudLamps.push_back(&hudLamp(scene, setup.hud, built.signal == 2 ? "RedSignal1" : "RedSignal", "hud_signal_red", lampAt)
+  out.hudLamps.push_back(&hudLamp(scene, setup.hud, built.signal == 2 ? "RedSignal1" : "RedSignal", "ui/hud_signal_red", lampAt)
                               .gameObject());
   out.hudLamps.push_back(
-      &hudLamp(scene, setup.hud, built.signal == 2 ? "GreenSignal1" : "GreenSignal", "hud_signal_green", lampAt)
+      &hudLamp(scene, setup.hud, built.signal == 2 ? "GreenSignal1" : "GreenSignal", "ui/hud_signal_green", lampAt)
            .gameObject());
   return built;
 }
