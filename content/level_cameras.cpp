@@ -138,19 +138,7 @@ LevelCameras buildLevelCameras(engine::Scene& scene, const LevelCameraSetup& set
   out.introScript->Buttons = setup.buttons;
   // The follow camera waits for the intro to hand over.
   out.camFollow->setEnabled(false);
-  if (setup.objectivePage) {
-    out.intro->setActive(false);
-    auto& after = out.follow->addComponent<StartIntroAfter>();
-    after.page = setup.objectivePage;
-    after.intro = out.intro;
-  }
   return out;
-}
-
-void StartIntroAfter::update() {
-  if (done_ || !intro || (page && page->activeInHierarchy())) return;
-  done_ = true;
-  intro->setActive(true);
 }
 
 void CameraPosts::start() {

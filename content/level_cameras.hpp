@@ -23,8 +23,6 @@ struct LevelCameraSetup {
   float start = 0.0f;                  // where its middle stands
   engine::GameObject* buttons = nullptr;      // the HUD group the intro hides
   engine::ScreenImage* camButton = nullptr;
-  // The page that opens the level: the intro waits until it has closed. Null: at once.
-  engine::GameObject* objectivePage = nullptr;
   std::vector<StationView> stations;
 };
 
@@ -48,17 +46,6 @@ glm::vec3 driverSeat(int trainNumber);
 
 // Builds the cameras, posts and overlays round a train body built by buildTrainRig.
 LevelCameras buildLevelCameras(engine::Scene& scene, const LevelCameraSetup& setup);
-
-// Starts the intro once the page in front of it has closed.
-class StartIntroAfter : public engine::Component {
- public:
-  engine::GameObject* page = nullptr;
-  engine::GameObject* intro = nullptr;
-  void update() override;
-
- private:
-  bool done_ = false;
-};
 
 // Keeps "StartPos" at the view of the station nearest the train once the intro is over,
 // and "Driverposition" in the cab of the train model shown.
