@@ -44,6 +44,8 @@ class DesktopInputSource : public InputSource {
   const std::vector<ControlBinding>& bindings() const { return bindings_; }
   // Whether the window's own events belong here (not while a script feeds it).
   bool takesWindowEvents() const { return inner_ == nullptr; }
+  // The source it reads instead of the window, or null.
+  InputSource* inner() const { return inner_.get(); }
 
  private:
   void mirrorMouse(const InputEvent& e, std::vector<InputEvent>& out);
