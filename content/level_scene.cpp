@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "content/drive_scenery.hpp"
+#include "content/level_cameras.hpp"
 #include "content/level_effects.hpp"
 #include "content/level_hud.hpp"
 #include "content/level_scenery.hpp"
@@ -40,12 +41,6 @@ void buildFailed(engine::SceneBuild& build, const std::string& message) {
   engine::log::error("level not built: ", message);
   lastError() = message;
   build.scene().createObject("LevelLoadFailed").addComponent<ReturnToMenu>();
-}
-
-glm::quat lookFrom(glm::vec3 from, glm::vec3 to) {
-  glm::vec3 view = to - from;
-  if (glm::length(view) < 1e-3f) view = {0.0f, 0.0f, 1.0f};
-  return glm::quatLookAtLH(glm::normalize(view), glm::vec3(0.0f, 1.0f, 0.0f));
 }
 
 glm::quat facing(glm::vec3 tangent) {
@@ -133,30 +128,6 @@ class StationPassengers : public engine::Component {
   bool walking_ = false, boarded_ = false;
 };
 
-// The station view looks from the intro post; once the intro is over the post waits on the
-// platform side of whichever station is nearest, so a stop shows the train and its passengers.
-class StationPost : public engine::Component {
- public:
-  engine::GameObject* post = nullptr;
-  engine::Transform* train = nullptr;
-  struct Spot {
-    glm::vec3 centre, side, along;
-  };
-  std::vector<Spot> stations;
-
-  void lateUpdate() override {
-    const int view = game::driving::CamFollow::camview;
-    if (!post || !train || stations.empty() || view == 0 || view == 5) return;
-    const glm::vec3 at = train->position();
-    const Spot* best = &stations.front();
-    for (const Spot& s : stations)
-      if (glm::distance(s.centre, at) < glm::distance(best->centre, at)) best = &s;
-    const glm::vec3 from = best->centre + best->side * 11.0f + best->along * 22.0f + glm::vec3(0.0f, 4.5f, 0.0f);
-    post->transform().setPosition(from);
-    post->transform().setRotation(lookFrom(from, best->centre + glm::vec3(0.0f, 1.5f, 0.0f)));
-  }
-};
-
 // How far along the main line the train is, for traces and tests.
 class RouteProgress : public engine::Component {
  public:
@@ -222,6 +193,12 @@ void FlangeWatch::derail(float side) {
     world->ignoreLayerCollision(kDerailedLayer, kTrackLayer, true);
   }
   const glm::vec3 right = parts.front() ? parts.front()->transform().right() : glm::vec3(1.0f, 0.0f, 0.0f);
+  // Off the rails the train is a plain falling body: the rail model of its running (its
+  // weight pressed into the rails, its running resistance) no longer holds.
+  if (GameObject* body = parts.front()) {
+    if (auto* dynamics = body->getComponent<TrainDynamics>()) dynamics->setEnabled(false);
+    if (auto* rb = body->getComponent<engine::Rigidbody>()) rb->useGravity = true;
+  }
   for (GameObject* part : parts) {
     if (!part) continue;
     part->setLayer(kDerailedLayer);
@@ -417,8 +394,6 @@ void buildLevelFrom(engine::SceneBuild& build, const LevelFile& level, const Lev
   beam.intensity = 3.0f;
   beam.range = 90.0f;
   beam.spotAngle = 45.0f;
-  GameObject& driver = scene.createObject("Driverposition", &body.transform());
-  driver.transform().localPosition = {-0.5f, 2.6f, lead * 0.5f - 1.5f};
   std::vector<GameObject*> doors;
   for (int side : {-1, 1})
     for (float z : {0.25f, -0.25f}) {
@@ -445,57 +420,21 @@ void buildLevelFrom(engine::SceneBuild& build, const LevelFile& level, const Lev
   texts.line = level.objective.line;
   buildObjectivePage(scene, *hud.root, texts);
 
-  // Cameras: the follow camera draws every view but the orbit one, the orbit camera that.
-  // Their posts: the intro (and station) post, the driver's seat and the crash post.
-  GameObject& startPos = scene.createObject("StartPos");
-  {
-    const RoutePoint p = main.at(level.trainStart);
-    const glm::vec3 at = p.position - p.tangent * 45.0f - p.right * 18.0f + glm::vec3(0.0f, 14.0f, 0.0f);
-    startPos.transform().setPosition(at);
-    startPos.transform().setRotation(lookFrom(at, p.position + p.tangent * 20.0f));
-  }
-  GameObject& crashPost = scene.createObject("CrashCamera", &body.transform());
-  crashPost.transform().localPosition = {-9.0f, 5.0f, -16.0f};
-  crashPost.transform().setRotation(lookFrom(crashPost.transform().position(), body.transform().position()));
-  GameObject& follow = scene.createObject("Main Camera (1)");
-  follow.setTag("MainCamera");
-  auto& lens = follow.addComponent<engine::Camera>();
-  lens.fieldOfView = 55.0f;
-  lens.nearClip = 0.5f;
-  lens.farClip = 430.0f;
-  if (level.night) lens.clearColor = {0.03f, 0.04f, 0.09f, 1.0f};
-  follow.addComponent<engine::AudioListener>();
-  GameObject& orbitObject = scene.createObject("Main Camera (2)");
-  orbitObject.setTag("MainCamera");
-  auto& orbitLens = orbitObject.addComponent<engine::Camera>();
-  orbitLens.fieldOfView = 55.0f;
-  orbitLens.nearClip = 0.5f;
-  orbitLens.farClip = 430.0f;
-  orbitLens.clearColor = lens.clearColor;
-  orbitLens.setEnabled(false);
-  auto& orbit = orbitObject.addComponent<driving::MouseorbitImproved>();
-  orbit.target = &body;
-  orbit.distance = 17.0f;
-  orbit.y = 14.0f;
-  orbit.x = -20.0f;
-  orbit.yMinLimit = 3.0f;
-  orbit.setEnabled(false);
-  auto& cam = follow.addComponent<driving::CamFollow>();
-  cam.Player1 = &body;
-  cam.Driver = &driver;
-  cam.StartPos = &startPos;
-  cam.Crashcamera = &crashPost;
-  cam.Camera1 = &orbitObject;
-  cam.Camera2 = &follow;
-  cam.cam1 = hud.camBtn;
-  auto& stationPost = follow.addComponent<StationPost>();
-  stationPost.post = &startPos;
-  stationPost.train = &body.transform();
+  // The cameras with their posts; the station view looks from the platform side.
+  LevelCameraSetup cameras;
+  cameras.body = &body;
+  cameras.route = &main;
+  cameras.start = level.trainStart;
+  cameras.camButton = hud.camBtn;
   for (const auto& st : level.stations) {
-    const Route& line = lineOf(st.line);
-    const RoutePoint p = line.at(st.stop - st.zone * 0.5f);
-    stationPost.stations.push_back({p.position, p.right * float(st.side), p.tangent});
+    const RoutePoint p = lineOf(st.line).at(st.stop);
+    cameras.stations.push_back({p.position, p.tangent, float(st.side)});
   }
+  const LevelCameras built = buildLevelCameras(scene, cameras);
+  if (level.night)
+    for (GameObject* o : {built.follow, built.orbit, built.intro})
+      if (o)
+        if (auto* lens = o->getComponent<engine::Camera>()) lens->clearColor = {0.03f, 0.04f, 0.09f, 1.0f};
 
   // Passengers wait on every platform.
   for (std::size_t i = 0; i < level.stations.size(); ++i) {

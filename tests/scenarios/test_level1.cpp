@@ -67,7 +67,9 @@ TEST(Level1, DrivenRecklesslyItCrashesIntoTheFirstStop) {
 }
 
 TEST(Level1, StandingStillItRunsOutOfTime) {
-  const LevelResult r = playLevel1("level1-still", "0.5 tap ContinueBtn\n3.6 tap SliderPopUp\n", "LevelFailed");
+  std::string script = "0.5 tap ContinueBtn\n";  // and the lever pop-up tapped away when it comes
+  for (int tenth = 20; tenth < 200; tenth += 5) script += std::to_string(tenth / 10) + "." + std::to_string(tenth % 10) + " tap SliderPopUp\n";
+  const LevelResult r = playLevel1("level1-still", script, "LevelFailed");
   EXPECT_EQ(r.run.exitCode, 0) << r.run.err;
   EXPECT_EQ(storedInt(r.store, "LevelFailCondition"), 3);
   EXPECT_NE(r.run.err.find("time is up"), std::string::npos);

@@ -144,9 +144,9 @@ TEST(Runner, ABrokenLevelFileEndsAHeadlessRunNamingThePlace) {
   for (const auto& entry : std::filesystem::directory_iterator(real))
     if (entry.path().filename() != "levels") std::filesystem::create_directory_symlink(entry.path(), assets / entry.path().filename());
   std::string good = readFile(real / "levels" / "level1.json");
-  const auto at = good.find("\"stop\": 1560");
+  const auto at = good.find("\"stop\": 840");
   ASSERT_NE(at, std::string::npos);
-  good.replace(at, 12, "\"stop\": 9000");
+  good.replace(at, 11, "\"stop\": 9000");
   std::ofstream(assets / "levels" / "level1.json") << good;
   ::setenv("TRAINSIM_ASSETS", assets.c_str(), 1);
   auto r = runTrainsim("--headless --level 1 --max-seconds 5 --data-dir " + (dir / "data").string(), dir);
