@@ -138,15 +138,15 @@ LevelCheck checkLevel(const LevelFile& level) {
                      [&](const LevelFile::Tutorial& t) { return t.volume == wanted; }))
       problem("the tutorial volume \"" + wanted + "\" of " + level.scene + " is missing");
   checkCurves(level, path, out);
-  // Junctions lie on level straight track, from their approach to the end of their
-  // switching pieces: laid on a grade or in a curve the pieces throw the train off.
+  // Junctions lie on level track, from their approach to the end of their switching
+  // pieces: laid on a grade the pieces throw the train off.
   for (const auto& j : level.junctions) {
     float s = 0.0f;
     for (const RouteSegment& seg : level.route.segments) {
       const float length = seg.groundLength();
       if (overlap(s, s + length, j.at - j.approach, j.at + j.length) &&
-          (seg.kind != RouteSegment::Kind::Straight || seg.gradePercent != 0.0f))
-        problem("junction \"" + j.name + "\" at " + metres(j.at) + " needs level straight track from " +
+          seg.gradePercent != 0.0f)
+        problem("junction \"" + j.name + "\" at " + metres(j.at) + " needs level track from " +
                 metres(j.at - j.approach) + " to " + metres(j.at + j.length));
       s += length;
     }
@@ -157,7 +157,7 @@ LevelCheck checkLevel(const LevelFile& level) {
   out.fastestSeconds = 1e9f;
   out.leastXp = 1 << 30;
   for (const TrainModel& train : trainModels()) {
-    const PathTiming t = timePath(path, train);
+    const PathTiming t = timePath(path, train, kCarefulShare);
     if (t.driveSeconds > out.slowestSeconds) {
       out.slowestSeconds = t.driveSeconds;
       out.slowestTrain = train.train;
@@ -169,11 +169,11 @@ LevelCheck checkLevel(const LevelFile& level) {
   char text[160];
   // Whole percent: the margin is "about" its bounds, not to the tenth.
   const long percent = std::lround(out.margin * 100.0f);
-  if (percent < kMinTimeMarginPercent || percent > kMaxTimeMarginPercent) {
+  const int most = tutorialsOf(*number).size() > 2 ? kMaxTutorialTimeMarginPercent : kMaxTimeMarginPercent;
+  if (percent < kMinTimeMarginPercent || percent > most) {
     std::snprintf(text, sizeof text,
-                  "train %d needs %.0f s at the limits: the countdown of %.0f s leaves %ld %%, not %d to %d %%",
-                  out.slowestTrain, out.slowestSeconds, out.countdown, percent, kMinTimeMarginPercent,
-                  kMaxTimeMarginPercent);
+                  "train %d needs %.0f s driven carefully: the countdown of %.0f s leaves %ld %%, not %d to %d %%",
+                  out.slowestTrain, out.slowestSeconds, out.countdown, percent, kMinTimeMarginPercent, most);
     problem(text);
   }
   const int needed = out.xpTarget + std::max(kMinXpMargin, static_cast<int>(std::ceil(out.xpTarget * kXpMargin)));
@@ -221,7 +221,7 @@ LevelCheck checkLevelFile(const std::string& path) {
 }
 
 std::string levelCheckHeader() {
-  return "| level | destination | stops | way | slowest at limits | fastest | countdown | margin | least XP | target "
+  return "| level | destination | stops | way | slowest, careful | fastest | countdown | margin | least XP | target "
          "| horns | night | result |\n"
          "|---|---|---|---|---|---|---|---|---|---|---|---|---|";
 }

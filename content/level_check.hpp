@@ -16,7 +16,7 @@ struct LevelCheck {
   std::string destination;
   int stops = 0;
   float lengthMetres = 0.0f;     // of the way from the start to the last stop
-  float slowestSeconds = 0.0f;   // the slowest train at the limits, stops included
+  float slowestSeconds = 0.0f;   // the slowest train driven carefully, stops included
   int slowestTrain = 0;
   float fastestSeconds = 0.0f;
   float countdown = 0.0f;
@@ -29,9 +29,14 @@ struct LevelCheck {
   bool ok() const { return problems.empty(); }
 };
 
-// The countdown must leave the slowest train this share of spare time, and not much more.
+// A careful driver keeps this share of every posted limit (and of the open line).
+constexpr float kCarefulShare = 0.9f;
+// The countdown must leave the slowest train driven carefully this share of spare time,
+// and not much more. The first level teaches the controls while its clock runs: it may
+// leave more.
 constexpr int kMinTimeMarginPercent = 15;
 constexpr int kMaxTimeMarginPercent = 30;
+constexpr int kMaxTutorialTimeMarginPercent = 90;
 // The XP a driver at the limits earns must beat the target by this much.
 constexpr float kXpMargin = 0.10f;
 constexpr int kMinXpMargin = 20;

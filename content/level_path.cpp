@@ -18,11 +18,12 @@ std::string trimmed(std::string s) {
 }  // namespace
 
 const std::vector<TrainModel>& trainModels() {
-  // Full lever from a stand on the level, then the brake held: the top speed is the
-  // lever's upper limit, the brake distance from it ~44 m (train 1) to ~94 m (train 8).
+  // Full lever from a stand on the level for 150 s, then the brake held
+  // (tools/levels/measure_trains.sh): the speed reached, the time to 63 % of it, and the
+  // braking from it, the lever's glide down included (~119 m for train 1, ~210 m for train 8).
   static const std::vector<TrainModel> models = {
-      {1, 51.0f, 12.0f, 2.0f}, {2, 61.0f, 12.0f, 2.0f}, {3, 70.0f, 13.0f, 2.0f}, {4, 78.0f, 13.0f, 2.0f},
-      {5, 78.0f, 14.0f, 2.0f}, {6, 86.0f, 14.0f, 2.0f}, {7, 95.0f, 15.0f, 2.0f}, {8, 93.0f, 15.0f, 2.0f},
+      {1, 53.0f, 34.0f, 1.06f}, {2, 61.0f, 32.0f, 1.34f}, {3, 69.0f, 41.0f, 1.38f}, {4, 78.0f, 38.0f, 1.73f},
+      {5, 84.0f, 41.0f, 1.94f}, {6, 91.0f, 44.0f, 2.06f}, {7, 100.0f, 67.0f, 1.85f}, {8, 104.0f, 52.0f, 2.32f},
   };
   return models;
 }

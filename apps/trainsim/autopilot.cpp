@@ -22,7 +22,7 @@ using engine::InputEvent;
 constexpr int kLeverFinger = 7;
 // Braking the plan counts on: well under what the brake gives (~2.5 m/s² from speed), as
 // the lever first glides down before the brake bites.
-constexpr float kPlanBrake = 0.8f;
+constexpr float kPlanBrake = 1.0f;
 constexpr float kLookAhead = 450.0f;  // metres
 constexpr double kLeverEvery = 0.25;   // seconds between lever moves
 constexpr int kHornTapFrames = 9;      // a tap every few frames while in a horn zone
@@ -252,7 +252,7 @@ std::optional<float> Autopilot::trainDistance() {
 
 float Autopilot::targetSpeed(float s) const {
   const content::LevelPath& path = level_->path;
-  auto margin = [](int limit) { return std::max(3.0f, static_cast<float>(limit) * 0.08f); };
+  auto margin = [](int limit) { return std::max(2.0f, static_cast<float>(limit) * 0.05f); };
   float target = static_cast<float>(path.limitAt(s)) - margin(path.limitAt(s));
   // Braking in time for every lower limit ahead and for the next stop.
   for (float ahead = 5.0f; ahead <= kLookAhead; ahead += 5.0f) {

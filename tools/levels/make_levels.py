@@ -34,7 +34,7 @@ DESTINATION = ["Jakarta", "Surabaya", "Bandung", "Cirebon ", "Yogyakarta", "Meda
 STATION_STRAIGHT = 200.0  # the station's straight at the end of every leg
 STOP_BEFORE_END = 70.0    # the stop zone's far end lies this far before the straight ends
 FLANGE_SHARE = 0.75 * 3.5  # m/s² a posted curve may ask of the flanges
-TARGET_MARGIN = 0.22
+TARGET_MARGIN = 0.24
 
 
 def S(length, grade=0.0):
@@ -167,7 +167,9 @@ def seg_length(seg):
 
 def scaled(seg, k):
     if "straight" in seg:
-        return {"straight": round(seg["straight"] * k, 1), "grade": seg["grade"]}
+        # Level straights keep room for a junction's points, graded ones for their easing.
+        least = 160.0 if seg["grade"] == 0.0 else 60.0
+        return {"straight": round(max(least, seg["straight"] * k), 1), "grade": seg["grade"]}
     return dict(seg)
 
 
@@ -201,13 +203,13 @@ def on_straight(leg_from, segments, x):
     for seg in segments:
         length = seg_length(seg)
         # Level track only: switching pieces laid on a grade throw the train off.
-        if "straight" in seg and seg.get("grade", 0.0) == 0.0 and length >= 220.0:
-            lo, hi = acc + 100.0, acc + length - 100.0
+        if "straight" in seg and seg.get("grade", 0.0) == 0.0 and length >= 150.0:
+            lo, hi = acc + 65.0, acc + length - 75.0
             cand = min(max(x, lo), hi)
             if best is None or abs(cand - x) < abs(best - x):
                 best = cand
         acc += length
-    assert best is not None, "a leg with a junction needs a straight of 220 m or more"
+    assert best is not None, "a leg with a junction needs a level straight of 150 m or more"
     return round(best, 1)
 
 
@@ -399,7 +401,7 @@ def main():
             if abs(seconds - want) < 2.0:
                 break
             # Time grows about with the straights' length; the stops and curves stay.
-            k = max(0.2, k * (1.0 + (want - seconds) / seconds * 1.3))
+            k = max(0.1, k * (1.0 + (want - seconds) / seconds * 1.3))
         seconds, report = check(args.check, path)
         ok = "0 with problems" in report
         bad += 0 if ok else 1
