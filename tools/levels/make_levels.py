@@ -38,21 +38,24 @@ TARGET_MARGIN = 0.24
 
 
 def S(length, grade=0.0):
-    return {"straight": length, "grade": grade}
+    return {"straight": length, "grade": max(-STEEPEST, min(STEEPEST, grade))}
 
 
 def C(radius, angle, grade=0.0):
-    return {"curve": radius, "angle": angle, "grade": grade}
+    return {"curve": radius, "angle": angle, "grade": max(-STEEPEST, min(STEEPEST, grade))}
 
 
-# Scenery looks: seed, trees per tile, chance of a house.
-PLAINS = (3, 18, 0.75)
-FOREST = (5, 110, 0.08)
-RIVER = (7, 45, 0.35)
-HILLS = (9, 70, 0.2)
-COAST = (13, 12, 0.5)
-CITY = (17, 8, 0.95)
-VILLAGES = (19, 30, 0.6)
+# Scenery looks: seed, trees per tile, chance of a house, the kind of country. Rivers get a
+# bridge in every leg, hills a tunnel and a road over the line, the city roads over it.
+PLAINS = (3, 18, 0.75, "plains")
+FOREST = (5, 110, 0.08, "forest")
+RIVER = (7, 45, 0.35, "river")
+HILLS = (9, 70, 0.2, "hills")
+COAST = (13, 12, 0.5, "coast")
+CITY = (17, 8, 0.8, "city")
+VILLAGES = (19, 30, 0.6, "villages")
+TUNNEL = 170.0
+STEEPEST = 2.0  # percent: the heaviest train still climbs it from a stand
 
 # legs: (running segments, limits [(from, to, limit, watch)], horns [fraction]) with the
 # station names in "stations", the last one the destination.
@@ -221,7 +224,7 @@ def build(number, plan, k):
     # Lay everything out along one path first, then cut it at a taken junction.
     path = [S(40.0 + 60.0)]  # where the train starts, and a little room before the first leg
     s = seg_length(path[0])
-    stations_at, limits, horns, curves, junction_at = [], [], [], [], {}
+    stations_at, limits, horns, curves, junction_at, works = [], [], [], [], {}, []
     for li, (segments, leg_limits, leg_horns) in enumerate(legs):
         leg_from = s
         for seg in segments:
@@ -240,6 +243,15 @@ def build(number, plan, k):
             if jleg == li:
                 junction_at[(kind, jleg, frac)] = on_straight(leg_from, [scaled(g, k) for g in segments],
                                                               leg_from + frac * run)
+        set_name = plan["look"][3]
+        if set_name == "river":
+            works.append(("bridges", leg_from + 0.5 * run, 0.0))
+        if set_name == "city":
+            works.append(("overpasses", leg_from + 0.35 * run, 0.0))
+        if set_name == "hills" and li == min(1, len(legs) - 1):
+            works.append(("tunnels", leg_from + 0.5 * run - TUNNEL / 2, TUNNEL))
+        if set_name == "hills" and li == 0:
+            works.append(("overpasses", leg_from + 0.3 * run, 0.0))
         path.append(S(STATION_STRAIGHT))
         s += STATION_STRAIGHT
         stations_at.append(round(s - STOP_BEFORE_END, 1))
@@ -344,7 +356,18 @@ def build(number, plan, k):
     seconds = COUNTDOWN[number - 1]
     names = [n.strip() for n in stations]
     line = "Stop at " + ", ".join(names[:-1]) + ", then at " + names[-1] if len(names) > 1 else "Stop at " + names[0]
-    seed, trees, houses = plan["look"]
+    seed, trees, houses, set_name = plan["look"]
+    scenery = {"seed": seed + number, "trees": trees, "houses": houses, "set": set_name}
+    # Bridges, tunnels and roads over the line keep clear of the points and stay on the main line.
+    points = [x for x in junction_at.values()]
+    main_end = take[0][1] if take else s
+    for (kind, at, length) in works:
+        if at + length > main_end - 120.0 or any(abs(at - x) < 120.0 or abs(at + length - x) < 120.0 for x in points):
+            continue
+        if kind == "tunnels":
+            scenery.setdefault(kind, []).append({"from": round(at, 1), "to": round(at + length, 1)})
+        else:
+            scenery.setdefault(kind, []).append(round(at, 1))
     level = {
         "scene": f"Level{number}",
         "night": bool(plan.get("night", False)),
@@ -361,7 +384,7 @@ def build(number, plan, k):
         if stations_at[0] > 500 and not take else [],
         "objective": {"time": f"{seconds // 60:02d}:{seconds % 60:02d}", "stations": str(len(stations)),
                       "xp": str(XP_TARGET[number - 1]), "level": f"LEVEL {number}", "line": line},
-        "scenery": {"seed": seed + number, "trees": trees, "houses": houses},
+        "scenery": scenery,
     }
     return level
 
