@@ -143,6 +143,8 @@ const std::vector<Flag>& flags() {
          o.renderScale = static_cast<float>(s);
          return std::nullopt;
        }},
+      {"--show-fps", nullptr, "show frames per second and the slowest frame of the last second in the top-left corner",
+       [](Options& o, const std::string&) { o.showFps = true; return std::optional<std::string>(); }},
       {"--help", nullptr, "show this list",
        [](Options& o, const std::string&) { o.help = true; return std::optional<std::string>(); }},
   };
