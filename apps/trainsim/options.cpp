@@ -145,6 +145,18 @@ const std::vector<Flag>& flags() {
        }},
       {"--show-fps", nullptr, "show frames per second and the slowest frame of the last second in the top-left corner",
        [](Options& o, const std::string&) { o.showFps = true; return std::optional<std::string>(); }},
+      {"--record", "FILE", "record the run (its start, frame times and input) for --replay",
+       [](Options& o, const std::string& v) -> std::optional<std::string> {
+         if (v.empty()) return "--record needs a file name";
+         o.recordFile = v;
+         return std::nullopt;
+       }},
+      {"--replay", "FILE", "play a --record file back headless; it ends in the state the recorded run ended in",
+       [](Options& o, const std::string& v) -> std::optional<std::string> {
+         if (v.empty()) return "--replay needs a file name";
+         o.replayFile = v;
+         return std::nullopt;
+       }},
       {"--help", nullptr, "show this list",
        [](Options& o, const std::string&) { o.help = true; return std::optional<std::string>(); }},
   };
