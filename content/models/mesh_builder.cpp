@@ -471,14 +471,37 @@ PathPoint pointAlong(std::span<const glm::vec3> path, float distance) {
   return out;
 }
 
+PathPoint PathWalker::at(float distance) {
+  PathPoint out;
+  if (path_.empty()) return out;
+  out.position = path_.front();
+  if (path_.size() == 1) return out;
+  out.direction = direction_;
+  // The same steps as pointAlong, resumed at the segment the last point fell on.
+  for (; segment_ < path_.size(); ++segment_) {
+    const glm::vec3 d = path_[segment_] - path_[segment_ - 1];
+    const float len = glm::length(d);
+    if (len < 1e-9f) continue;
+    out.direction = direction_ = d / len;
+    if (walked_ + len >= distance || segment_ + 1 == path_.size()) {
+      const float f = std::clamp((distance - walked_) / len, 0.0f, 1.0f);
+      out.position = path_[segment_ - 1] + d * f;
+      return out;
+    }
+    walked_ += len;
+  }
+  return out;
+}
+
 std::vector<glm::vec3> resample(std::span<const glm::vec3> path, float step) {
   std::vector<glm::vec3> out;
   const float total = polylineLength(path);
   if (path.empty()) return out;
   if (step <= 0.0f || total <= 0.0f) return {path.begin(), path.end()};
   const int count = std::max(1, static_cast<int>(std::ceil(total / step - 1e-4f)));
+  PathWalker walker(path);
   for (int i = 0; i <= count; ++i)
-    out.push_back(pointAlong(path, total * static_cast<float>(i) / static_cast<float>(count)).position);
+    out.push_back(walker.at(total * static_cast<float>(i) / static_cast<float>(count)).position);
   return out;
 }
 
