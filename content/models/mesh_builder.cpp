@@ -379,6 +379,13 @@ void MeshBuilder::append(const engine::Mesh& part, const glm::mat4& m, glm::vec4
 
 engine::Mesh MeshBuilder::take() {
   engine::Mesh out = std::move(mesh_);
+  // The arrays grew by doubling; a finished mesh lives for the whole run, so it keeps
+  // only what it holds (a third of the scenery's memory was slack).
+  out.positions.shrink_to_fit();
+  out.normals.shrink_to_fit();
+  out.uvs.shrink_to_fit();
+  out.colors.shrink_to_fit();
+  out.indices.shrink_to_fit();
   out.revision += 1;
   mesh_ = engine::Mesh{};
   mesh_.name = out.name;

@@ -82,12 +82,18 @@ Renderer::Renderer(bool gles) : gles_(gles) {
                screenProgram_->build(gl::shaders::kScreenVertex, gl::shaders::kScreenFragment, gles, error);
   // Variants by what a draw needs, so plain colours skip the texture fetch, lamps skip
   // the lighting and only meshes in reach of the head light or a lamp pay for them.
+  // The software rasteriser works out both sides of a branch, so the head light and the
+  // lamps are separate variants: a mesh only the head light reaches skips the lamp loop.
   const char* defines[] = {"",
                            "#define TEXTURED\n",
                            "#define LIT\n",
                            "#define LIT\n#define TEXTURED\n",
-                           "#define LIT\n#define DYNAMIC\n",
-                           "#define LIT\n#define DYNAMIC\n#define TEXTURED\n"};
+                           "#define LIT\n#define DYNAMIC\n#define SPOT\n",
+                           "#define LIT\n#define DYNAMIC\n#define SPOT\n#define TEXTURED\n",
+                           "#define LIT\n#define DYNAMIC\n#define LAMPS\n",
+                           "#define LIT\n#define DYNAMIC\n#define LAMPS\n#define TEXTURED\n",
+                           "#define LIT\n#define DYNAMIC\n#define SPOT\n#define LAMPS\n",
+                           "#define LIT\n#define DYNAMIC\n#define SPOT\n#define LAMPS\n#define TEXTURED\n"};
   for (std::size_t i = 0; built && i < meshPrograms_.size(); ++i) {
     meshPrograms_[i] = std::make_unique<gl::Program>();
     built = meshPrograms_[i]->build(gl::shaders::kMeshVertex, gl::shaders::kMeshFragment, gles, error, defines[i]);
@@ -445,7 +451,8 @@ void Renderer::drawScene(Engine& engine, int /*width*/, int height) {
       for (std::size_t i = 0; i < lamps.size(); ++i)
         if (reaches(lamps[i].positionRange)) q.lampMask |= 1u << i;
     }
-    q.variant = (m.unlit ? 0 : (q.spot || q.lampMask) ? 4 : 2) + (m.texture ? 1 : 0);
+    const int lights = (q.spot ? 1 : 0) + (q.lampMask ? 2 : 0);  // 1 head light, 2 lamps, 3 both
+    q.variant = (m.unlit ? 0 : 2 + 2 * lights) + (m.texture ? 1 : 0);
     (m.transparent || m.color.a < 1.0f ? transparent : opaque).push_back(q);
   }
   // Near to far saves the software rasteriser shading pixels that are then covered.
@@ -477,7 +484,6 @@ void Renderer::drawScene(Engine& engine, int /*width*/, int height) {
     const Material& m = q.renderer->material;
     if (q.variant >= 4) {
       // Only the lights that reach this mesh are worked out for its pixels.
-      glUniform1i(p.uniform("uSpotOn"), q.spot ? 1 : 0);
       int count = 0;
       for (std::size_t i = 0; i < lamps.size(); ++i) {
         if (!(q.lampMask & (1u << i))) continue;

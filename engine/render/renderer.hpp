@@ -104,7 +104,7 @@ class Renderer : public EngineModule {
 
   bool gles_;
   bool ok_ = false;
-  std::array<std::unique_ptr<gl::Program>, 6> meshPrograms_;
+  std::array<std::unique_ptr<gl::Program>, 10> meshPrograms_;
   std::unique_ptr<gl::Program> skyProgram_, screenProgram_;
   std::unique_ptr<gl::MeshCache> meshes_;
   std::unique_ptr<gl::TextureCache> textures_;
