@@ -457,26 +457,7 @@ float polylineLength(std::span<const glm::vec3> path) {
   return total;
 }
 
-PathPoint pointAlong(std::span<const glm::vec3> path, float distance) {
-  PathPoint out;
-  if (path.empty()) return out;
-  out.position = path.front();
-  if (path.size() == 1) return out;
-  float walked = 0.0f;
-  for (std::size_t i = 1; i < path.size(); ++i) {
-    const glm::vec3 d = path[i] - path[i - 1];
-    const float len = glm::length(d);
-    if (len < 1e-9f) continue;
-    out.direction = d / len;
-    if (walked + len >= distance || i + 1 == path.size()) {
-      const float f = std::clamp((distance - walked) / len, 0.0f, 1.0f);
-      out.position = path[i - 1] + d * f;
-      return out;
-    }
-    walked += len;
-  }
-  return out;
-}
+PathPoint pointAlong(std::span<const glm::vec3> path, float distance) { return PathWalker(path).at(distance); }
 
 PathPoint PathWalker::at(float distance) {
   PathPoint out;
@@ -484,7 +465,7 @@ PathPoint PathWalker::at(float distance) {
   out.position = path_.front();
   if (path_.size() == 1) return out;
   out.direction = direction_;
-  // The same steps as pointAlong, resumed at the segment the last point fell on.
+  // Resumes at the segment the last point fell on.
   for (; segment_ < path_.size(); ++segment_) {
     const glm::vec3 d = path_[segment_] - path_[segment_ - 1];
     const float len = glm::length(d);

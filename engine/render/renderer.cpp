@@ -524,9 +524,7 @@ void Renderer::drawScene(Engine& engine, int /*width*/, int height) {
   glBindVertexArray(0);
 }
 
-void Renderer::drawScreen(Engine& engine, int width, int height) {
-  const ScreenGui* gui = engine.service<ScreenGui>();
-  if (!gui || gui->drawList().empty()) return;
+gl::Program& Renderer::beginScreenPass(int width, int height) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -538,6 +536,13 @@ void Renderer::drawScreen(Engine& engine, int width, int height) {
   glActiveTexture(GL_TEXTURE0);
   glBindSampler(0, clampSampler_);
   glBindVertexArray(quadVao_);
+  return p;
+}
+
+void Renderer::drawScreen(Engine& engine, int width, int height) {
+  const ScreenGui* gui = engine.service<ScreenGui>();
+  if (!gui || gui->drawList().empty()) return;
+  gl::Program& p = beginScreenPass(width, height);
   // The list is already back to front; each item fills exactly the rectangle hit tests use.
   for (const DrawItem& item : gui->drawList()) {
     if (item.color.a <= 0.0f || item.rect.width <= 0.0f || item.rect.height <= 0.0f) continue;
@@ -587,17 +592,7 @@ void Renderer::drawCornerText(int width, int height) {
     lineWidth += w;
     lineHeight = std::max(lineHeight, static_cast<float>(t.height));
   }
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  gl::Program& p = *screenProgram_;
-  p.use();
-  glUniform2f(p.uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
-  glUniform1i(p.uniform("uTexture"), 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindSampler(0, clampSampler_);
-  glBindVertexArray(quadVao_);
+  gl::Program& p = beginScreenPass(width, height);
   const float top = static_cast<float>(height) - pad;
   // A dark plate keeps the digits readable over the sky and over the HUD.
   glUniform4f(p.uniform("uRect"), 0.0f, top - lineHeight - pad, lineWidth + 2.0f * pad, lineHeight + 2.0f * pad);

@@ -74,6 +74,8 @@ class Renderer : public EngineModule {
   // driver will not have it.
   bool prepareSceneTarget(int width, int height);
   void releaseSceneTarget();
+  // Quads in pixels over the whole screen, blended, with the screen program in use.
+  gl::Program& beginScreenPass(int width, int height);
   void drawScreen(Engine& engine, int width, int height);
   void drawCornerText(int width, int height);
   void buildSky();
