@@ -202,13 +202,13 @@ void build(engine::SceneBuild& build, bool tour) {
     engine::GameObject& x = m::addParts(scene, m::buildLevelCrossing(6.0f, approach, drop), "LevelCrossing");
     x.transform().localPosition = p.position;
     x.transform().localRotation = engine::quatFromEulerDegrees({0.0f, glm::degrees(std::atan2(p.direction.x, p.direction.z)), 0.0f});
-    // The road goes on over the fields on both sides, a little above the ground.
+    // The road goes on over the fields on both sides, on the ground, out into the haze.
     const glm::vec3 across(p.direction.z, 0.0f, -p.direction.x);
     for (float side : {-1.0f, 1.0f}) {
       std::vector<glm::vec3> road;
-      for (float d = 2.0f + approach; d <= 170.0f; d += 3.0f) {
+      for (float d = 2.0f + approach; d <= 330.0f; d += 3.0f) {
         const glm::vec3 spot = p.position + across * (side * d);
-        const float surface = terrain.heightAt(spot.x, spot.z) + 0.25f;
+        const float surface = terrain.heightAt(spot.x, spot.z) + 0.12f;
         const float t = std::clamp((d - 2.0f - approach) / 10.0f, 0.0f, 1.0f);
         road.push_back({spot.x, glm::mix(p.position.y - drop - 0.005f, surface, t), spot.z});
       }
