@@ -81,6 +81,9 @@ Scenery makeScenery(const DriveSceneryPlan& plan) {
   branchStyle.sink = 0.012f;  // where it still overlaps the main line, the main line's surfaces win
   branchStyle.sleepersFrom = 16.0f;
   s.branchTrack = m::buildTrack(branchLine, branchStyle);
+  // The main line's samples start kLeadIn before the route does.
+  for (m::ModelPart& part : m::buildPoints(mainLine, branchLine, plan.junctionAt + kLeadIn))
+    s.branchTrack.push_back(std::move(part));
 
   // The station on the second straight, on the left (the branch leaves to the right).
   const float stationFrom = plan.gradeTo + 70.0f, stationTo = plan.gradeTo + 190.0f;

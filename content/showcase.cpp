@@ -64,6 +64,7 @@ const Viewpoint kViews[] = {
     {{95.0f, 12.0f, -240.0f}, {20.0f, -1.0f, -330.0f}},    // pond, houses and the road bridge
     {{-1.5f, 3.2f, -34.0f}, {2.9f, 3.6f, -12.0f}},         // the signal, as a driver sees it
     {{32.0f, 6.0f, 38.0f}, {4.0f, 0.5f, 62.0f}},           // the level crossing in the curve
+    {{6.0f, 4.5f, -304.0f}, {-3.5f, 0.0f, -272.0f}},       // the points into the yard
 };
 
 // Moves its camera through the viewpoints, one every few seconds.
@@ -120,6 +121,7 @@ void build(engine::SceneBuild& build, bool tour) {
   branchStyle.sink = 0.012f;
   branchStyle.sleepersFrom = 16.0f;
   m::addParts(scene, m::buildTrack(branch, branchStyle), "Branch");
+  m::addParts(scene, m::buildPoints(main, branch, 120.0f), "Points");
   tracks.push_back(branch);
   for (int k = 1; k <= m::kTrainModelCount; ++k) {
     const auto line = siding(k);
