@@ -220,6 +220,20 @@ void build(engine::SceneBuild& build, bool tour) {
     }
     const m::ModelPart bridge = m::makePart("Bridge", m::buildRoadBridge(14.0f, 6.5f, 8.0f), {0, 0, -360.0f});
     m::addParts(scene, std::span(&bridge, 1), "RoadBridge");
+    // The bridge's road comes up to it on embankments from the fields on either side.
+    for (float side : {-1.0f, 1.0f}) {
+      std::vector<glm::vec3> road;
+      for (float d = 0.0f; d <= 300.0f; d += 3.0f) {
+        const float roadX = side * (11.0f + d), roadZ = -360.0f;
+        const float field = terrain.heightAt(roadX, roadZ) + 0.12f;
+        const float t = std::clamp(d / 90.0f, 0.0f, 1.0f);
+        road.push_back({roadX, glm::mix(7.3f, field, t * t * (3.0f - 2.0f * t)), roadZ});
+      }
+      if (side > 0) std::reverse(road.begin(), road.end());  // the sweep runs towards the bridge from the east
+      roads.push_back(road);
+      const m::ModelPart part = m::makePart("Road", m::buildRoad(road, 6.0f, 8.0f));
+      m::addParts(scene, std::span(&part, 1), side < 0 ? "BridgeRoadWest" : "BridgeRoadEast");
+    }
   }
 
   // Trees away from the line, in clumps; houses near the road.

@@ -494,7 +494,7 @@ std::vector<ModelPart> buildLevelCrossing(float roadWidth, float approach, float
   return parts;
 }
 
-engine::Mesh buildRoad(std::span<const glm::vec3> path, float width) {
+engine::Mesh buildRoad(std::span<const glm::vec3> path, float width, float embankment) {
   MeshBuilder b("Road");
   const float half = width * 0.5f;
   // The asphalt, and grass verges that slope from its edges down into the ground, so
@@ -503,7 +503,8 @@ engine::Mesh buildRoad(std::span<const glm::vec3> path, float width) {
   b.color = rgb(72, 72, 74);
   b.sweep(top, path, false, false);
   b.color = kVerge;
-  const vec2 verges[][2] = {{{half + 1.2f, -0.7f}, {half, 0.0f}}, {{-half, 0.0f}, {-half - 1.2f, -0.7f}}};
+  const float drop = std::max(0.7f, embankment), out = embankment > 0.0f ? 1.5f * embankment : 1.2f;
+  const vec2 verges[][2] = {{{half + out, -drop}, {half, 0.0f}}, {{-half, 0.0f}, {-half - out, -drop}}};
   for (const auto& verge : verges) b.sweep(verge, path, false, false);
   b.color = rgb(225, 225, 220);
   for (float side : {-1.0f, 1.0f}) {
