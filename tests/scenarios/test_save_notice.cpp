@@ -13,20 +13,23 @@ const engine::ScreenText* noticeText(const engine::Engine& e) {
   return dynamic_cast<const engine::ScreenText*>(element);
 }
 
-void addScenes(engine::Engine& e) {
-  e.scenes().add("Menu", [](engine::SceneBuild&) {});
-  e.scenes().add("level3", [](engine::SceneBuild&) {});
-}
+// An engine with the notice, the given store and two empty scenes, standing on "Menu".
+struct MenuWithNotice {
+  engine::Engine e;
+  explicit MenuWithNotice(std::unique_ptr<engine::PrefsStore> store) {
+    e.install(std::make_unique<engine::ScreenGui>());
+    engine::installStore(e, std::move(store));
+    trainsim::installSaveProblemNotice(e);
+    e.scenes().add("Menu", [](engine::SceneBuild&) {});
+    e.scenes().add("level3", [](engine::SceneBuild&) {});
+    e.scenes().loadScene("Menu");
+    e.frame(0.02);
+  }
+};
 
 TEST(SaveProblemNotice, ShowsOutsideTheLevelsWhileTheStoreCannotSave) {
-  engine::Engine e;
-  e.install(std::make_unique<engine::ScreenGui>());
-  engine::installStore(e, engine::PrefsStore::open("/dev/null/prefs.db"));
-  trainsim::installSaveProblemNotice(e);
-  addScenes(e);
-
-  e.scenes().loadScene("Menu");
-  e.frame(0.02);
+  MenuWithNotice run(engine::PrefsStore::open("/dev/null/prefs.db"));
+  engine::Engine& e = run.e;
   const engine::ScreenText* text = noticeText(e);
   ASSERT_NE(text, nullptr);
   EXPECT_TRUE(text->isDrawn());
@@ -40,14 +43,8 @@ TEST(SaveProblemNotice, ShowsOutsideTheLevelsWhileTheStoreCannotSave) {
 }
 
 TEST(SaveProblemNotice, AbsentWhileSavingWorks) {
-  engine::Engine e;
-  e.install(std::make_unique<engine::ScreenGui>());
-  engine::installStore(e, engine::PrefsStore::inMemory());
-  trainsim::installSaveProblemNotice(e);
-  addScenes(e);
-  e.scenes().loadScene("Menu");
-  e.frame(0.02);
-  const engine::ScreenText* text = noticeText(e);
+  MenuWithNotice run(engine::PrefsStore::inMemory());
+  const engine::ScreenText* text = noticeText(run.e);
   ASSERT_NE(text, nullptr);
   EXPECT_FALSE(text->isDrawn());
 }
