@@ -165,6 +165,13 @@ const std::vector<Flag>& flags() {
        }},
       {"--show-fps", nullptr, "show frames per second and the slowest frame of the last second in the top-left corner",
        [](Options& o, const std::string&) { o.showFps = true; return std::optional<std::string>(); }},
+      {"--soak", "ROUNDS", "with --autopilot: play Level1 to Level20 back to back ROUNDS times, each result leading to the next level",
+       [](Options& o, const std::string& v) -> std::optional<std::string> {
+         int n = 0;
+         if (auto err = positiveInt("--soak", v, n, 100)) return err;
+         o.soakRounds = n;
+         return std::nullopt;
+       }},
       {"--record", "FILE", "record the run (its start, frame times and input) for --replay",
        [](Options& o, const std::string& v) -> std::optional<std::string> {
          if (v.empty()) return "--record needs a file name";
@@ -223,6 +230,9 @@ std::variant<Options, OptionsError> parseOptions(const std::vector<std::string>&
   if (o.screenshot.empty() != !o.screenshotAt) return OptionsError{"--screenshot and --at go together"};
   if (o.level && !o.startScene.empty()) return OptionsError{"--level and --start-scene choose the first scene both; give one"};
   if (!o.autopilot.empty() && !o.script.empty()) return OptionsError{"--autopilot and --script both give the input; choose one"};
+  if (o.soakRounds > 0 && o.autopilot.empty()) return OptionsError{"--soak needs --autopilot to play the levels"};
+  if (o.soakRounds > 0 && (o.level || !o.startScene.empty()))
+    return OptionsError{"--soak starts at Level1 itself; leave out --level and --start-scene"};
   return o;
 }
 

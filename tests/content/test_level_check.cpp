@@ -81,6 +81,15 @@ TEST(LevelCheck, EachFaultIsNamed) {
       {"an objective that tells another time", [](json& l) { l["objective"]["time"] = "03:00"; }, "03:20"},
       {"a countdown too short for the way (Level1 has 170 s)",
        [](json& l) { l["scene"] = "Level1"; }, "leaves"},
+      {"a kind of country the game does not draw", [](json& l) { l["scenery"]["set"] = "moon"; }, "none of plains"},
+      {"a tunnel running past the end of the line",
+       [](json& l) { l["scenery"]["tunnels"] = json::array({json{{"from", 50000}, {"to", 50200}}}); },
+       "beyond the end of line"},
+      {"points laid on a grade",
+       [](json& l) {
+         for (json& seg : l["route"]["segments"]) seg["grade"] = 1.5;
+       },
+       "needs level track"},
       {"an XP target the way cannot pay (Level3 wants 500)",
        [](json& l) { l["scene"] = "Level3"; l["horns"] = json::array(); }, "earns"},
   };
