@@ -55,6 +55,32 @@ COAST = (13, 12, 0.5, "coast")
 CITY = (17, 8, 0.8, "city")
 VILLAGES = (19, 30, 0.6, "villages")
 TUNNEL = 170.0
+
+# Level crossings with the AI train that has the right of way: (leg, fraction of its run, the
+# AI train's model, the angle of its line). "slide": a train sliding past on the neighbouring
+# track of the first straight (the level then heads along +z); "parked": one standing there.
+TRAFFIC = {
+    4: dict(crossings=[(1, 0.45, 7, 65)]),
+    5: dict(crossings=[(2, 0.3, 5, -70)], slide=(6, -7.0, "against")),
+    6: dict(crossings=[(1, 0.6, 4, 75)]),
+    7: dict(crossings=[(0, 0.5, 8, -60), (1, 0.55, 3, 80)]),
+    8: dict(crossings=[(2, 0.3, 6, 70)], slide=(2, 7.0, "with")),
+    9: dict(crossings=[(1, 0.3, 7, -65)]),
+    10: dict(crossings=[(1, 0.3, 2, 70)], parked=(5, 7.0)),
+    11: dict(crossings=[(0, 0.6, 4, -75)], slide=(8, -7.0, "against")),
+    12: dict(crossings=[(1, 0.6, 6, 60)]),
+    13: dict(crossings=[(1, 0.5, 3, 70)]),
+    14: dict(slide=(4, 7.0, "against")),
+    15: dict(crossings=[(0, 0.45, 5, -70)], parked=(3, -7.0)),
+    16: dict(crossings=[(1, 0.4, 8, 65), (3, 0.4, 7, -70)], slide=(5, -7.0, "with")),
+    17: dict(crossings=[(1, 0.3, 2, 75)]),
+    18: dict(crossings=[(0, 0.55, 6, -65), (1, 0.5, 4, 70)]),
+    19: dict(crossings=[(1, 0.3, 7, 60)], slide=(1, 7.0, "against")),
+    20: dict(crossings=[(0, 0.4, 8, 70), (2, 0.3, 5, -65)], parked=(6, -7.0)),
+}
+WITH_TRAFFIC = True
+CROSSING_APPROACH = 170.0  # the signal turns red this far before the crossing
+CROSSING_WAKE = 320.0      # the AI train sets off when the player's train is this far before it
 STEEPEST = 2.0  # percent: the heaviest train still climbs it from a stand
 
 # legs: (running segments, limits [(from, to, limit, watch)], horns [fraction]) with the
@@ -224,7 +250,7 @@ def build(number, plan, k):
     # Lay everything out along one path first, then cut it at a taken junction.
     path = [S(40.0 + 60.0)]  # where the train starts, and a little room before the first leg
     s = seg_length(path[0])
-    stations_at, limits, horns, curves, junction_at, works = [], [], [], [], {}, []
+    stations_at, limits, horns, curves, junction_at, works, crossings_at = [], [], [], [], {}, [], []
     for li, (segments, leg_limits, leg_horns) in enumerate(legs):
         leg_from = s
         for seg in segments:
@@ -243,6 +269,11 @@ def build(number, plan, k):
             if jleg == li:
                 junction_at[(kind, jleg, frac)] = on_straight(leg_from, [scaled(g, k) for g in segments],
                                                               leg_from + frac * run)
+        for ci, (cleg, cfrac, ctrain, cangle) in enumerate(TRAFFIC.get(number, {}).get("crossings", []) if WITH_TRAFFIC else []):
+            if cleg == li:
+                # The first of these places that keeps clear of everything else wins.
+                crossings_at.append(([leg_from + f * run for f in (cfrac, cfrac + 0.15, cfrac - 0.15, cfrac + 0.3, cfrac - 0.3)
+                                      if 0.05 < f < 0.95], ctrain, cangle))
         set_name = plan["look"][3]
         if set_name == "river":
             works.append(("bridges", leg_from + 0.5 * run, 0.0))
@@ -278,6 +309,8 @@ def build(number, plan, k):
         split_at(x)
 
     take = [(key, x) for key, x in junction_at.items() if key[0] == "take"]
+    points = [x for x in junction_at.values()]
+    main_end = take[0][1] if take else s
     main_segments, branch_name, branch_from, branch_segments = path, None, None, []
     junctions, crashes = [], []
     sidings = 0
@@ -353,14 +386,44 @@ def build(number, plan, k):
     for (volume, kind, offset) in plan.get("tutorials", []):
         x = next(v for key, v in junction_at.items() if key[0] == kind)
         tutorials.append({"volume": volume, "at": round(x + offset, 1)})
+    # Crossings on the main line, clear of the points, the works and the horn points.
+    traffic = TRAFFIC.get(number, {}) if WITH_TRAFFIC else {}
+    out_crossings, out_ai = [], []
+    def clear(at):
+        if at > main_end - 150.0 or any(abs(at - x) < 150.0 for x in points) or at - CROSSING_WAKE < 60.0:
+            return False
+        if any(abs(at - c["at"]) < 400.0 for c in out_crossings):
+            return False
+        return not any(abs(at - w[1]) < 120.0 or (w[2] and w[1] - 60.0 < at < w[1] + w[2] + 60.0) for w in works)
+    for (places, ctrain, cangle) in crossings_at:
+        at = next((p for p in places if clear(p)), None)
+        if at is None:
+            continue
+        n = len(out_crossings) + 1
+        out_crossings.append({"signal": n, "at": round(at, 1), "angle": cangle, "approach": CROSSING_APPROACH,
+                              "before": 500, "after": 350})
+        out_ai.append({"kind": "wheels", "train": ctrain, "crossing": n, "start": 240, "torque": 50,
+                       "wake": round(at - CROSSING_WAKE, 1)})
+    first_straight = 100.0 + scaled(legs[0][0][0], k)["straight"] if "straight" in legs[0][0][0] else 0.0
+    heading = (number * 37) % 360
+    side_track = traffic.get("slide") or traffic.get("parked")
+    if side_track and first_straight > 250.0:
+        heading = 0  # a train beside the line keeps to the world's axes
+        length = round(first_straight - 120.0, 1)
+        if "slide" in traffic:
+            ttrain, offset, direction = traffic["slide"]
+            out_ai.append({"kind": "sliding", "train": ttrain, "start": 60, "length": length, "offset": offset,
+                           "speed": 11, "direction": direction, "wake": 45})
+        else:
+            ttrain, offset = traffic["parked"]
+            out_ai.append({"kind": "parked", "train": ttrain, "start": round(0.4 * first_straight, 1), "length": 120,
+                           "offset": offset, "wake": 45})
     seconds = COUNTDOWN[number - 1]
     names = [n.strip() for n in stations]
     line = "Stop at " + ", ".join(names[:-1]) + ", then at " + names[-1] if len(names) > 1 else "Stop at " + names[0]
     seed, trees, houses, set_name = plan["look"]
     scenery = {"seed": seed + number, "trees": trees, "houses": houses, "set": set_name}
     # Bridges, tunnels and roads over the line keep clear of the points and stay on the main line.
-    points = [x for x in junction_at.values()]
-    main_end = take[0][1] if take else s
     for (kind, at, length) in works:
         if at + length > main_end - 120.0 or any(abs(at - x) < 120.0 or abs(at + length - x) < 120.0 for x in points):
             continue
@@ -373,13 +436,14 @@ def build(number, plan, k):
         "night": bool(plan.get("night", False)),
         "stops": len(stations),
         "trainStart": 40,
-        "route": {"heading": (number * 37) % 360, "segments": [clean(g) for g in main_segments]},
+        "route": {"heading": heading, "segments": [clean(g) for g in main_segments]},
         "junctions": junctions,
         "stations": out_stations,
         "speedLimits": out_limits,
         "horns": out_horns,
         "tutorials": tutorials,
         "crashes": crashes,
+        **({"crossings": out_crossings, "aiTrains": out_ai} if out_ai else {}),
         "cameraZones": [{"from": round(stations_at[0] - 400.0, 1), "to": round(stations_at[0] - 250.0, 1)}]
         if stations_at[0] > 500 and not take else [],
         "objective": {"time": f"{seconds // 60:02d}:{seconds % 60:02d}", "stations": str(len(stations)),
@@ -409,7 +473,10 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--check", required=True, help="the level_check binary")
     ap.add_argument("--only", type=int, nargs="*")
+    ap.add_argument("--no-traffic", action="store_true", help="leave out the crossings and the AI trains")
     args = ap.parse_args()
+    global WITH_TRAFFIC
+    WITH_TRAFFIC = not args.no_traffic
     bad = 0
     for number, plan in sorted(PLANS.items()):
         if args.only and number not in args.only:
