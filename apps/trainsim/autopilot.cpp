@@ -170,7 +170,7 @@ bool Autopilot::tapShownControls(std::vector<InputEvent>& out) {
     if (!image) continue;
     // The pointer is needed for the press: let go of the brake first.
     if (braking_) {
-      out.push_back(InputEvent::pointerUp());
+      out.push_back(InputEvent::pointerUp(brakeAt_));
       braking_ = false;
       return true;
     }
@@ -206,13 +206,14 @@ bool Autopilot::setLever(engine::Engine& engine, int demand) {
 void Autopilot::holdBrake(bool hold, std::vector<InputEvent>& out) {
   if (hold == braking_) return;
   if (!hold) {
-    out.push_back(InputEvent::pointerUp());
+    out.push_back(InputEvent::pointerUp(brakeAt_));
     braking_ = false;
     return;
   }
   const engine::ScreenImage* brake = level_->shown("BrakeBtn");
   if (!brake) return;
-  out.push_back(InputEvent::pointerDown(brake->screenRect().center()));
+  brakeAt_ = brake->screenRect().center();
+  out.push_back(InputEvent::pointerDown(brakeAt_));
   braking_ = true;
 }
 
@@ -227,7 +228,7 @@ bool Autopilot::tap(const char* element, std::vector<InputEvent>& out) {
 
 void Autopilot::releaseAll(std::vector<InputEvent>& out) {
   pending_.clear();
-  if (braking_) out.push_back(InputEvent::pointerUp());
+  if (braking_) out.push_back(InputEvent::pointerUp(brakeAt_));
   braking_ = false;
 }
 

@@ -56,6 +56,7 @@ class Autopilot : public engine::InputSource {
   // Gestures in flight: the events of the next frames, one list per frame.
   std::vector<std::vector<engine::InputEvent>> pending_;
   bool braking_ = false;
+  glm::vec2 brakeAt_{0.0f};  // where the finger holds the brake, and lifts from it
   bool leverAtTop_ = false;
   double lastLever_ = -10.0;
   int leverDemand_ = 0;
