@@ -70,6 +70,10 @@ int run(const Options& options) {
     remote = *fromFile;
   if (!options.configBase.empty()) remote.useBaseForAll(options.configBase);
   remote.dataDir = dataDir;
+  game::ads::AdNetworkSettings& networks = game::ads::AdNetworkSettings::current();
+  if (auto fromFile = game::ads::AdNetworkSettings::fromFile(engine::assetsDir() / "config" / "ad_networks.json"))
+    networks = *fromFile;
+  if (!options.adNetworks.empty()) networks.apply(options.adNetworks);
   e.install(std::make_unique<engine::PhysicsWorld>());
   installMedia(e, options);
   if (options.train) game::screens::TrainSelection::trainno = *options.train;
