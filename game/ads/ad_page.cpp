@@ -122,9 +122,6 @@ bool AdPage::show(Kind kind, std::string networkName, Handlers handlers) {
   countdown_->text.clear();
   root_->setActive(true);
   layout();
-  // The game waits behind the ad, as it does behind a network's own ad activity.
-  savedTimeScale_ = engine().time().timeScale();
-  engine().time().setTimeScale(0.0f);
   if (!floorId_)
     if (auto* gui = engine().service<engine::ScreenGui>()) floorId_ = gui->pushInputFloor(kDepth);
   if (kind == Kind::Rewarded) {
@@ -147,7 +144,6 @@ void AdPage::close(bool completed) {
   if (floorId_)
     if (auto* gui = engine().service<engine::ScreenGui>()) gui->popInputFloor(floorId_);
   floorId_ = 0;
-  engine().time().setTimeScale(savedTimeScale_);
   engine::log::info("ad page: ", kindName(kind_), completed ? " closed after its end" : " closed early");
   Handlers done = std::move(handlers_);
   handlers_ = {};

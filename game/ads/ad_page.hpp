@@ -2,7 +2,8 @@
 // The full-screen page our stand-in networks show as their ads: an interstitial of one of
 // our own games with a close button that comes late, or a rewarded video (our own clip)
 // with a countdown and a skip button that ends it without the reward. One page at a time;
-// while it shows, the game's clock stands still and taps reach only the page.
+// while it shows, taps reach only the page. Its timers run on the unscaled clock, so a
+// paused game does not hold an ad's close button back.
 #include <functional>
 #include <string>
 
@@ -52,7 +53,6 @@ class AdPage : public engine::Component {
   bool videoDone_ = false;
   double shownAt_ = 0.0;
   int lastShownSeconds_ = -2;  // the countdown text is rebuilt only when its number changes
-  float savedTimeScale_ = 1.0f;
   int floorId_ = 0;
   Handlers handlers_;
 

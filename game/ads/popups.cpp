@@ -593,7 +593,7 @@ engine::GameObject& buildPopupCanvas(GameObject& adsObject) {
     auto& rate = p.page->addComponent<RatePopHandler>();
     rate.PopUp = p.popUp;
     rate.Desc = &words(*p.popUp, "RateDesc", {0.5f, 0.6f, 2.0f}, light);
-    rate.Desc->text = "Enjoying the ride? Tell us with a few stars.";
+    rate.Desc->text = "Tap the stars to tell us how we are doing.";
     rate.Desc->fontSize = std::max(11, sw / 58);
     for (int i = 0; i < 5; ++i) {
       const float x = 0.5f + (static_cast<float>(i) - 2.0f) * 0.075f;
@@ -649,7 +649,9 @@ engine::GameObject& buildPopupCanvas(GameObject& adsObject) {
     ScreenText* coins[4];
     for (int i = 0; i < 4; ++i) {
       GameObject& b = button(*p.popUp, names[i], {0.5f, 0.42f}, "ui/btn_wide_green", 300.0f, 84.0f, labels[i]).gameObject();
-      size(picture(b, (std::string(names[i]) + "Icon").c_str(), {-0.085f, 0.0f, 1.0f}, icons[i]), 64.0f, 64.0f);
+      size(picture(b, (std::string(names[i]) + "Icon").c_str(), {-0.092f, 0.0f, 1.0f}, icons[i]), 60.0f, 60.0f);
+      // The label makes room for the icon.
+      if (engine::Transform* label = b.transform().find(std::string(names[i]) + "Text")) label->localPosition.x = 0.02f;
       size(picture(b, (std::string(names[i]) + "Coin").c_str(), {0.0f, 0.09f, 1.0f}, "ui/coin"), 40.0f, 40.0f);
       coins[i] = &words(b, (std::string(names[i]) + "Coins").c_str(), {0.035f, 0.09f, 1.0f}, light,
                         engine::TextAnchor::MiddleLeft);

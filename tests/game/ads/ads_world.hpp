@@ -51,7 +51,6 @@ struct AdsWorld : ::testing::Test {
   void frames(int n) {
     for (int i = 0; i < n; ++i) engine().frame(1.0 / 60.0);
   }
-  // Seconds of unscaled frames (the clock stands while an ad shows).
   void advance(double seconds) { frames(static_cast<int>(seconds * 60.0 + 0.5)); }
   // Runs until the game clock reaches t.
   void advanceTo(double t) {

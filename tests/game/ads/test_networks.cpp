@@ -165,7 +165,6 @@ TEST_F(Networks, AFailedInterstitialShowClosesWithoutAPage) {
   frames(2);
   EXPECT_FALSE(pageShowing());
   EXPECT_FALSE(networks().PrimaryInterstitial) << "the closed event dropped it";
-  EXPECT_EQ(engine().time().timeScale(), 1.0f);
 }
 
 TEST(AdNetworkSettings, SettingsByNameAreCheckedBeforeAnyIsTaken) {
