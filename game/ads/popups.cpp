@@ -20,9 +20,6 @@
 
 namespace game::ads {
 
-RatePopHandler* RatePopHandler::instance = nullptr;
-SharePopHandler* SharePopHandler::instance = nullptr;
-SocialBtnsController* SocialBtnsController::instance = nullptr;
 ExitPopHandler* ExitPopHandler::instance = nullptr;
 WebViewController* WebViewController::instance = nullptr;
 
@@ -86,6 +83,8 @@ ScreenImage& button(GameObject& parent, const char* name, glm::vec2 at, const ch
 
 }  // namespace
 
+void hideOwnObject(engine::Component& component) { component.gameObject().setActive(false); }
+
 // --- ModalFloor --------------------------------------------------------------------------
 
 void ModalFloor::raise(engine::Engine& engine, float depth) {
@@ -135,19 +134,6 @@ void RatePopHandler::fireRateSuccess() {
   const auto handlers = rateSubscribers().list;
   for (const auto& [id, handler] : handlers)
     if (handler) handler();
-}
-
-void RatePopHandler::awake() {
-  instance = this;
-  gameObject().setActive(false);
-}
-
-void RatePopHandler::onEnable() { floor_.raise(engine(), kPopupDepth); }
-void RatePopHandler::onDisable() { floor_.lower(engine()); }
-
-void RatePopHandler::onDestroy() {
-  floor_.lower(engine());
-  if (instance == this) instance = nullptr;
 }
 
 void RatePopHandler::Open() {
@@ -231,19 +217,6 @@ void RateBtnHandler::update() {
 
 // --- Share pop-up -------------------------------------------------------------------------
 
-void SharePopHandler::awake() {
-  instance = this;
-  gameObject().setActive(false);
-}
-
-void SharePopHandler::onEnable() { floor_.raise(engine(), kPopupDepth); }
-void SharePopHandler::onDisable() { floor_.lower(engine()); }
-
-void SharePopHandler::onDestroy() {
-  floor_.lower(engine());
-  if (instance == this) instance = nullptr;
-}
-
 void SharePopHandler::Open() {
   gameObject().setActive(true);
   const AdManager* ads = AdManager::instance;
@@ -315,21 +288,9 @@ constexpr std::string_view kNetworkKeys[4] = {keys::FacebookUsed, keys::YoutubeU
 
 }  // namespace
 
-void SocialBtnsController::awake() {
-  instance = this;
-  gameObject().setActive(false);
-}
-
 void SocialBtnsController::onEnable() {
-  floor_.raise(engine(), kPopupDepth);
+  PopupPage::onEnable();
   refresh();
-}
-
-void SocialBtnsController::onDisable() { floor_.lower(engine()); }
-
-void SocialBtnsController::onDestroy() {
-  floor_.lower(engine());
-  if (instance == this) instance = nullptr;
 }
 
 GameObject* SocialBtnsController::button(int network) const {

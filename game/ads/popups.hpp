@@ -22,6 +22,9 @@ namespace game::ads {
 // Pop-up pages draw above every screen, below the ad pages and the web view.
 inline constexpr float kPopupDepth = 500.0f;
 
+// Pop-ups hide themselves when they are made.
+void hideOwnObject(engine::Component& component);
+
 // Keeps taps on a pop-up while it shows.
 class ModalFloor {
  public:
@@ -32,9 +35,32 @@ class ModalFloor {
   int id_ = 0;
 };
 
-class RatePopHandler : public engine::Component {
+// A pop-up page: the single instance of its class, hidden when it is made, modal while
+// it shows.
+template <typename T>
+class PopupPage : public engine::Component {
  public:
-  static RatePopHandler* instance;
+  static inline T* instance = nullptr;
+  static void resetStatics() { instance = nullptr; }
+
+  void awake() override {
+    instance = static_cast<T*>(this);
+    hideOwnObject(*this);
+  }
+  void onEnable() override { floor_.raise(engine(), kPopupDepth); }
+  void onDisable() override { floor_.lower(engine()); }
+  void onDestroy() override {
+    floor_.lower(engine());
+    if (instance == this) instance = nullptr;
+  }
+
+ private:
+  ModalFloor floor_;
+};
+
+class RatePopHandler : public PopupPage<RatePopHandler> {
+ public:
+  // Also forgets the rate-success subscribers.
   static void resetStatics();
 
   engine::GameObject* PopUp = nullptr;
@@ -50,10 +76,6 @@ class RatePopHandler : public engine::Component {
   static int subscribeRateSuccess(std::function<void()> handler);
   static void unsubscribeRateSuccess(int id);
 
-  void awake() override;
-  void onEnable() override;
-  void onDisable() override;
-  void onDestroy() override;
   void update() override;
 
   void Open();
@@ -64,7 +86,6 @@ class RatePopHandler : public engine::Component {
 
  private:
   static void fireRateSuccess();
-  ModalFloor floor_;
 };
 
 // A rate button of a screen (the component sits on the button's image).
@@ -80,28 +101,18 @@ class RateBtnHandler : public engine::Component {
   int subscription_ = 0;
 };
 
-class SharePopHandler : public engine::Component {
+class SharePopHandler : public PopupPage<SharePopHandler> {
  public:
-  static SharePopHandler* instance;
-  static void resetStatics() { instance = nullptr; }
-
   engine::GameObject* PopUp = nullptr;
   engine::GameObject* CloseBtn = nullptr;
   engine::ScreenText* Desc = nullptr;
   engine::ScreenImage* ShareBtn = nullptr;
 
-  void awake() override;
-  void onEnable() override;
-  void onDisable() override;
-  void onDestroy() override;
   void update() override;
 
   void Open();
   void ShareClick();
   void Close();
-
- private:
-  ModalFloor floor_;
 };
 
 // A like button (on its image).
@@ -137,11 +148,8 @@ class YoutubeSubscribeHandler : public SocialActionButton {
   void act(int coins) override;
 };
 
-class SocialBtnsController : public engine::Component {
+class SocialBtnsController : public PopupPage<SocialBtnsController> {
  public:
-  static SocialBtnsController* instance;
-  static void resetStatics() { instance = nullptr; }
-
   engine::GameObject* FacebookBtn = nullptr;
   engine::GameObject* YoutubeBtn = nullptr;
   engine::GameObject* TwitterBtn = nullptr;
@@ -157,10 +165,7 @@ class SocialBtnsController : public engine::Component {
   int currentBtn = 0;
   engine::ScreenImage* CloseBtn = nullptr;
 
-  void awake() override;
   void onEnable() override;
-  void onDisable() override;
-  void onDestroy() override;
   void update() override;
 
   void Open();
@@ -174,7 +179,6 @@ class SocialBtnsController : public engine::Component {
   void refresh();
   void displayStep();
   engine::GameObject* button(int network) const;
-  ModalFloor floor_;
 };
 
 class ExitPopHandler : public engine::Component {
