@@ -18,6 +18,7 @@
 #include "engine/gui/gui.hpp"
 #include "engine/net/net.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/platform/platform.hpp"
 #include "engine/store/store_module.hpp"
 #include "game/ads/ads.hpp"
 #include "game/screens/train_selection.hpp"
@@ -74,6 +75,7 @@ int run(const Options& options) {
   if (auto fromFile = game::ads::AdNetworkSettings::fromFile(engine::assetsDir() / "config" / "ad_networks.json"))
     networks = *fromFile;
   if (!options.adNetworks.empty()) networks.apply(options.adNetworks);
+  engine::WebViewPlugin::setPlatformClipboard(engine::setSdlClipboardText);
   e.install(std::make_unique<engine::PhysicsWorld>());
   installMedia(e, options);
   if (options.train) game::screens::TrainSelection::trainno = *options.train;

@@ -1,7 +1,5 @@
 #include "engine/platform/web_view_plugin.hpp"
 
-#include <SDL.h>
-
 #include <algorithm>
 
 #include "engine/gui/gui.hpp"
@@ -21,16 +19,12 @@ bool recordOnlyOpener(const std::string& url) {
   return false;
 }
 
-bool sdlClipboard(const std::string& text) {
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-    log::warn("web view: no clipboard without a window");
+WebViewPlugin::Clipboard& platformClipboard() {
+  static WebViewPlugin::Clipboard clipboard = [](const std::string&) {
+    log::warn("web view: this platform has no clipboard");
     return false;
-  }
-  if (SDL_SetClipboardText(text.c_str()) != 0) {
-    log::warn("web view: clipboard refused the text: ", SDL_GetError());
-    return false;
-  }
-  return true;
+  };
+  return clipboard;
 }
 
 const std::string& textArg(std::string_view method, std::span<const PluginArg> args, std::size_t i) {
@@ -88,10 +82,14 @@ WebViewPlugin& WebViewPlugin::ensure(Engine& engine) {
 
 WebViewPlugin* WebViewPlugin::instance() { return g_plugin; }
 
+void WebViewPlugin::setPlatformClipboard(Clipboard clipboard) {
+  if (clipboard) platformClipboard() = std::move(clipboard);
+}
+
 void WebViewPlugin::awake() {
   g_plugin = this;
   linkOpener = recordOnlyOpener;
-  clipboard = sdlClipboard;
+  clipboard = platformClipboard();
   buildToast();
   buildPage();
 }

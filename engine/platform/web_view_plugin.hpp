@@ -46,6 +46,8 @@ class WebViewPlugin : public Component {
   // The plug-in of this run, created on its own persistent object on first use.
   static WebViewPlugin& ensure(Engine& engine);
   static WebViewPlugin* instance();
+  // The clipboard that plug-ins made from now on use (the desktop's comes from SDL).
+  static void setPlatformClipboard(Clipboard clipboard);
   // The Android static-method call. Throws PluginCallError for an unknown method, wrong
   // arguments, a missing plug-in or a share that could not be done.
   static void callStatic(std::string_view method, std::span<const PluginArg> args = {});

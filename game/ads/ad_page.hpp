@@ -35,6 +35,10 @@ class AdPage : public engine::Component {
   // False (and nothing shown) while another ad shows or when the clip cannot be played.
   bool show(Kind kind, std::string networkName, Handlers handlers);
   bool isShowing() const { return showing_; }
+  // Takes the page away as if the player had closed it now.
+  void dismiss() {
+    if (showing_) close(videoDone_);
+  }
   Kind kind() const { return kind_; }
   // Whole seconds of video left, as the countdown shows them.
   int secondsLeft() const;
