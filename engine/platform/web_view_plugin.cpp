@@ -15,7 +15,7 @@ constexpr float kPageH = 800.0f;
 
 // Until the game hands over the platform's opener: only record the address.
 bool recordOnlyOpener(const std::string& url) {
-  log::info("web view: open link ", url, " (no opener installed)");
+  log::info("web view: open link ", log::printable(url), " (no opener installed)");
   return false;
 }
 
@@ -138,7 +138,7 @@ void WebViewPlugin::callStatic(std::string_view method, std::span<const PluginAr
 
 bool WebViewPlugin::openLink(const std::string& url) {
   const bool ok = linkOpener && linkOpener(url);
-  log::info("web view: link ", url, ok ? " opened" : " not opened");
+  log::info("web view: link ", log::printable(url), ok ? " opened" : " not opened");
   return ok;
 }
 
@@ -191,7 +191,7 @@ void WebViewPlugin::showToast(std::string text) {
   toastLabel_->color.a = 1.0f;
   toast_->setActive(true);
   toastShownAt_ = engine().time().unscaledTime();
-  log::info("web view: toast \"", toastLabel_->text, "\"");
+  log::info("web view: toast \"", log::printable(toastLabel_->text), "\"");
 }
 
 void WebViewPlugin::showPage(Page page, std::string link, std::string packageId) {
@@ -215,8 +215,8 @@ void WebViewPlugin::showPage(Page page, std::string link, std::string packageId)
   pageRoot_->setActive(true);
   if (!floorId_)
     if (auto* gui = engine().service<ScreenGui>()) floorId_ = gui->pushInputFloor(kPageDepth);
-  log::info("web view: ", page == Page::Exit ? "exit" : "more-games", " page for ", packageId_, " shows ",
-            pageLink_);
+  log::info("web view: ", page == Page::Exit ? "exit" : "more-games", " page for ", log::printable(packageId_), " shows ",
+            log::printable(pageLink_));
 }
 
 void WebViewPlugin::hidePage() {

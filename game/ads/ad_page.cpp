@@ -167,7 +167,7 @@ void AdPage::update() {
     if (tapped(closeBtn_)) {
       close(true);
     } else if (tapped(install_)) {
-      engine::log::info("ad page: the player follows the house game's link ", settings.houseGameLink);
+      engine::log::info("ad page: the player follows the house game's link ", engine::log::printable(settings.houseGameLink));
       if (engine::WebViewPlugin* plugin = engine::WebViewPlugin::instance())
         if (plugin->linkOpener) plugin->linkOpener(settings.houseGameLink);
       if (handlers_.clicked) handlers_.clicked();

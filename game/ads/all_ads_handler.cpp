@@ -82,7 +82,7 @@ void AllAdsHandler::RequestPrimaryInterstitial() {
 void AllAdsHandler::HandleOnAdLoaded() { engine::log::info("HandleOnAdLoaded event received"); }
 
 void AllAdsHandler::HandleOnAdFailedToLoad(const std::string& message) {
-  engine::log::info("HandleOnAdFailedToLoad event received with message: ", message);
+  engine::log::info("HandleOnAdFailedToLoad event received with message: ", engine::log::printable(message));
   if (PrimaryInterstitial) PrimaryInterstitial->Destroy();
   PrimaryInterstitial.reset();
 }
@@ -157,7 +157,7 @@ void AllAdsHandler::RequestPrimaryRewarded() {
 void AllAdsHandler::HandleRewardBasedVideoLoaded() { engine::log::info("HandleRewardBasedVideoLoaded event received"); }
 
 void AllAdsHandler::HandleRewardBasedVideoFailedToLoad(const std::string& message) {
-  engine::log::info("HandleRewardBasedVideoFailedToLoad event received with message: ", message);
+  engine::log::info("HandleRewardBasedVideoFailedToLoad event received with message: ", engine::log::printable(message));
   PrimaryRewardedRequested = false;
   // One automatic retry between two closes; the next page report asks again after that.
   if (RequestCount == 0) {

@@ -9,7 +9,7 @@ namespace game::ads {
 namespace {
 
 bool recordOnly(const std::string& url) {
-  engine::log::info("open link: ", url);
+  engine::log::info("open link: ", engine::log::printable(url));
   return true;
 }
 
@@ -34,7 +34,7 @@ void setLinkOpener(LinkOpener opener) { slot() = opener ? std::move(opener) : Li
 
 bool openLink(const std::string& url) {
   if (!isGameLink(url)) {
-    engine::log::warn("open link: refused \"", url, "\" (not a link the game opens)");
+    engine::log::warn("open link: refused \"", engine::log::printable(url), "\" (not a link the game opens)");
     return false;
   }
   return slot()(url);

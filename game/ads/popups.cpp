@@ -511,13 +511,13 @@ void WebViewController::OnWebViewHidden() {
 }
 
 void WebViewController::OpenLink(std::string_view id) {
-  engine::log::info("---------- OpenLink=", id);
+  engine::log::info("---------- OpenLink=", engine::log::printable(id));
   // A package id is letters, digits, '.' and '_'; anything else would change the address.
   const bool plain = !id.empty() && std::all_of(id.begin(), id.end(), [](unsigned char c) {
     return std::isalnum(c) || c == '.' || c == '_';
   });
   if (!plain) {
-    engine::log::warn("OpenLink: \"", id, "\" is not a package id; not opened");
+    engine::log::warn("OpenLink: \"", engine::log::printable(id), "\" is not a package id; not opened");
     return;
   }
   openLink("market://details?id=" + std::string(id));

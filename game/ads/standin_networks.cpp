@@ -274,7 +274,7 @@ void VideoNetwork::Initialize(const std::string& gameId) {
   }
   if (initialized_) return;
   initialized_ = true;
-  engine::log::info("VideoNetwork: initialised with game id ", gameId);
+  engine::log::info("VideoNetwork: initialised with game id ", engine::log::printable(gameId));
   slots_.clear();
   for (const std::string& id : placements) {
     slots_.push_back({id});
