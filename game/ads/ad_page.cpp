@@ -120,6 +120,7 @@ bool AdPage::show(Kind kind, std::string networkName, Handlers handlers) {
   skipBtn_->gameObject().setActive(false);
   closeBtn_->gameObject().setActive(false);
   countdown_->text.clear();
+  countdown_->transform().localPosition.x = 0.975f;
   root_->setActive(true);
   layout();
   if (!floorId_)
@@ -184,6 +185,9 @@ void AdPage::update() {
   if (left != lastShownSeconds_) {
     lastShownSeconds_ = left;
     countdown_->text = videoDone_ ? "Reward earned" : "Reward in " + std::to_string(left);
+    // Once the close button is up, the words stand to its left instead of under it.
+    const float closeLeft = 0.955f - (44.0f + 16.0f) / static_cast<float>(std::max(1, engine().screenWidth()));
+    countdown_->transform().localPosition.x = videoDone_ ? closeLeft : 0.975f;
   }
   if (videoDone_ && tapped(closeBtn_)) {
     close(true);
