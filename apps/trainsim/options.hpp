@@ -32,6 +32,8 @@ struct Options {
   std::optional<float> renderScale;  // unset: the renderer's choice for its GL
   std::string recordFile;  // --record: the run's start, frame times and input, for --replay
   std::string replayFile;  // --replay: plays a recording back headless
+  std::string now;  // --now: the wall clock's start as given (empty: the system clock)
+  std::optional<std::string> openedFromNotification;  // the callback data of the tapped notification
   bool help = false;
 };
 

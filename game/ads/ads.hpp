@@ -1,12 +1,13 @@
 #pragma once
 // The door to game/ads: the remote configuration documents, their loading and the media
-// cache, and the settings they fill.
+// cache, the settings they fill, and the reminder notifications.
 #include "game/ads/ad_manager.hpp"
 #include "game/ads/ad_types.hpp"
 #include "game/ads/ads_object.hpp"
 #include "game/ads/all_ads_handler.hpp"
 #include "game/ads/dataloader/dataloader.hpp"
 #include "game/ads/document_readers.hpp"
+#include "game/ads/notifynow.hpp"
 #include "game/ads/promotion.hpp"
 #include "game/ads/remote_config.hpp"
 #include "game/ads/value_parsing.hpp"

@@ -5,6 +5,7 @@
 #include "engine/core/core.hpp"
 #include "game/ads/ad_manager.hpp"
 #include "game/ads/all_ads_handler.hpp"
+#include "game/ads/notifynow.hpp"
 #include "game/ads/promotion.hpp"
 #include "game/ads/remote_config.hpp"
 #include "game/ads/xml_load_handler.hpp"
@@ -20,6 +21,7 @@ engine::GameObject& createAdsObject(engine::Engine& engine) {
   obj.addComponent<GameAdController>();
   obj.addComponent<VideoController>();
   obj.addComponent<XMLLoadHandler>();
+  obj.addComponent<Notifynow>();
   return obj;
 }
 
@@ -136,6 +138,7 @@ void resetAdsStatics() {
   MoreGamesHandler::resetStatics();
   GameAdController::resetStatics();
   VideoController::resetStatics();
+  Notifynow::resetStatics();
   RemoteConfig::resetStatics();
 }
 
