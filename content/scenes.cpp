@@ -1,5 +1,6 @@
 #include "content/scenes.hpp"
 
+#include "content/ads_showcase.hpp"
 #include "content/drive_test.hpp"
 #include "content/placeholder.hpp"
 #include "game/ads/ads.hpp"
@@ -23,6 +24,7 @@ void registerScenes(engine::SceneManager& scenes) {
   scenes.add(kDriveTestScene, [](engine::SceneBuild& build) { buildDriveTest(build); });
   scenes.add("Showcase", buildShowcase);
   scenes.add("ShowcaseTour", buildShowcaseTour);
+  scenes.add("AdsShowcase", buildAdsShowcase);
 }
 
 }  // namespace content

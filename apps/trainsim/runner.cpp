@@ -26,6 +26,7 @@
 #include "engine/platform/desktop_notifications.hpp"
 #include "engine/platform/local_notifications.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/platform/platform.hpp"
 #include "engine/store/store_module.hpp"
 #include "game/ads/ads.hpp"
 #include "game/screens/train_selection.hpp"
@@ -111,6 +112,11 @@ int run(const Options& given) {
     remote = *fromFile;
   if (!options.configBase.empty()) remote.useBaseForAll(options.configBase);
   remote.dataDir = dataDir;
+  game::ads::AdNetworkSettings& networks = game::ads::AdNetworkSettings::current();
+  if (auto fromFile = game::ads::AdNetworkSettings::fromFile(engine::assetsDir() / "config" / "ad_networks.json"))
+    networks = *fromFile;
+  if (!options.adNetworks.empty()) networks.apply(options.adNetworks);
+  engine::WebViewPlugin::setPlatformClipboard(engine::setSdlClipboardText);
   e.install(std::make_unique<engine::PhysicsWorld>());
   installMedia(e, options);
   if (options.train) game::screens::TrainSelection::trainno = *options.train;
