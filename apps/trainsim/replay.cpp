@@ -50,6 +50,7 @@ Json startOf(const Options& o, engine::Engine& engine) {
   s["headless"] = o.headless;
   s["startScene"] = o.startScene;
   if (o.train) s["train"] = *o.train;
+  if (o.level) s["level"] = *o.level;
   if (!o.now.empty()) s["now"] = o.now;
   if (o.openedFromNotification) s["openedFromNotification"] = *o.openedFromNotification;
   if (o.network) s["network"] = *o.network;
@@ -282,6 +283,7 @@ std::optional<Options> ReplayPlayer::options(const Options& given, std::string& 
   else if (given.fixedSize) clash = "--size";
   else if (given.fps != d.fps) clash = "--fps";
   else if (given.train) clash = "--train";
+  else if (given.level) clash = "--level";
   else if (given.network) clash = "--network";
   else if (!given.now.empty()) clash = "--now";
   else if (given.openedFromNotification) clash = "--opened-from-notification";
@@ -304,6 +306,7 @@ std::optional<Options> ReplayPlayer::options(const Options& given, std::string& 
     o.fps = s.value("fps", d.fps);
     o.startScene = s.value("startScene", std::string());
     if (s.contains("train")) o.train = s["train"].get<int>();
+    if (s.contains("level")) o.level = s["level"].get<int>();
     o.now = s.value("now", std::string());
     if (s.contains("openedFromNotification")) o.openedFromNotification = s["openedFromNotification"].get<std::string>();
     // Downloads are not part of a recording: the replay sees no network, as the recorded
