@@ -300,6 +300,8 @@ void Autopilot::drive(engine::Engine& engine, std::vector<InputEvent>& out) {
         ++l.nextStop;
         l.zoneEnteredAt = l.standingSince = -1.0;
         holdBrake(false, out);
+        // On the way again: another camera view for the next leg, as a player would try.
+        tap("CamBtn", out);
       }
       return;
     }
