@@ -315,10 +315,10 @@ void buildRewardPopups(GameObject& canvas) {
     Panel p = panel(canvas, "CoinsClaimPop", "CoinsClaimPopUp", "ui/panel_reward", 640.0f, 380.0f);
     auto& coins = p.page->addComponent<CoinsClaimPopHandler>();
     coins.PopUp = p.popUp;
-    size(picture(*p.popUp, "CoinsClaimCoin", {0.5f, 0.57f, 2.0f}, "ui/coin"), 84.0f, 84.0f);
-    coins.Desc = &line(*p.popUp, "CoinsClaimDesc", {0.5f, 0.655f}, "", 50);
-    coins.RewardDesc = &line(*p.popUp, "CoinsClaimAmount", {0.5f, 0.475f}, "", 44, kGoldText);
-    coins.WatchBtn = &button(*p.popUp, "CoinsClaimWatchBtn", {0.5f, 0.36f}, "ui/btn_watch_wide", 248.0f, 84.0f);
+    size(picture(*p.popUp, "CoinsClaimCoin", {0.5f, 0.53f, 2.0f}, "ui/coin"), 72.0f, 72.0f);
+    coins.Desc = &line(*p.popUp, "CoinsClaimDesc", {0.5f, 0.615f}, "", 50);
+    coins.RewardDesc = &line(*p.popUp, "CoinsClaimAmount", {0.5f, 0.445f}, "", 44, kGoldText);
+    coins.WatchBtn = &button(*p.popUp, "CoinsClaimWatchBtn", {0.5f, 0.34f}, "ui/btn_watch_wide", 248.0f, 84.0f);
     coins.CloseBtn = &button(*p.popUp, "CoinsClaimClose", {0.735f, 0.715f}, "ui/btn_close", 72.0f, 72.0f).gameObject();
   }
   rotating<Dailyrewardscript>(canvas, "SessionRewardPop",
@@ -334,12 +334,12 @@ void buildRewardPopups(GameObject& canvas) {
     Panel p = panel(canvas, "NotificationRewardPop", "NotificationRewardPopUp", "ui/panel_reward", 640.0f, 380.0f);
     auto& back = p.page->addComponent<NotificationRewardHandler>();
     back.PopUp = p.popUp;
-    size(picture(*p.popUp, "NotificationRewardGift", {0.5f, 0.57f, 2.0f}, "ui/gift"), 96.0f, 96.0f);
-    line(*p.popUp, "NotificationRewardTitle", {0.5f, 0.665f}, "Welcome back, driver!", 46);
-    line(*p.popUp, "NotificationRewardLine", {0.5f, 0.47f}, "Your daily reward is waiting in the menu.", 58);
-    back.ClaimBtn = &button(*p.popUp, "NotificationClaimBtn", {0.5f, 0.36f}, "ui/btn_claim", 248.0f, 84.0f).gameObject();
+    size(picture(*p.popUp, "NotificationRewardGift", {0.5f, 0.535f, 2.0f}, "ui/gift"), 80.0f, 80.0f);
+    line(*p.popUp, "NotificationRewardTitle", {0.5f, 0.62f}, "Welcome back, driver!", 46);
+    line(*p.popUp, "NotificationRewardLine", {0.5f, 0.45f}, "Your daily reward is waiting in the menu.", 58);
+    back.ClaimBtn = &button(*p.popUp, "NotificationClaimBtn", {0.5f, 0.34f}, "ui/btn_claim", 248.0f, 84.0f).gameObject();
     back.ContinueBtn =
-        &button(*p.popUp, "NotificationContinueBtn", {0.5f, 0.36f}, "ui/btn_continue", 248.0f, 84.0f).gameObject();
+        &button(*p.popUp, "NotificationContinueBtn", {0.5f, 0.34f}, "ui/btn_continue", 248.0f, 84.0f).gameObject();
   }
   if (RewardCallbacksHandler* grants = RewardCallbacksHandler::instance)
     grants->coinClaimPopup = [](int coins, RewardDescType desc) {
