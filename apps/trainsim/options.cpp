@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 
+#include "game/ads/ad_network_settings.hpp"
+
 namespace trainsim {
 namespace {
 
@@ -99,6 +101,13 @@ const std::vector<Flag>& flags() {
          o.configBase = v;
          return std::nullopt;
        }},
+      {"--ad-networks", "SETTINGS", "change the stand-in ad networks for this run, e.g. primary.fill=0,video.latency=0.5",
+       [](Options& o, const std::string& v) -> std::optional<std::string> {
+         game::ads::AdNetworkSettings probe;
+         if (std::string error = probe.apply(v); !error.empty()) return "--ad-networks: " + error;
+         o.adNetworks = v;
+         return std::nullopt;
+       }},
       {"--dump-config", nullptr, "print the ads layer's settings as JSON at exit",
        [](Options& o, const std::string&) { o.dumpConfig = true; return std::optional<std::string>(); }},
       {"--network", "on|off", "force the network reachability answer",
@@ -123,6 +132,13 @@ const std::vector<Flag>& flags() {
          int n = 0;
          if (auto err = positiveInt("--train", v, n, 8)) return err;
          o.train = n;
+         return std::nullopt;
+       }},
+      {"--level", "N", "start level N (1 to 20) with the train of --train",
+       [](Options& o, const std::string& v) -> std::optional<std::string> {
+         int n = 0;
+         if (auto err = positiveInt("--level", v, n, 20)) return err;
+         o.level = n;
          return std::nullopt;
        }},
       {"--screenshot", "FILE", "write a PNG of the frame at game time --at T (also with --headless)",
@@ -171,7 +187,7 @@ const std::vector<Flag>& flags() {
 
 // Flags whose subjects are not in this build yet; named so that the message is clear.
 const std::vector<std::string>& notYetAvailable() {
-  static const std::vector<std::string> names = {"--level", "--autopilot"};
+  static const std::vector<std::string> names = {"--autopilot"};
   return names;
 }
 
@@ -207,6 +223,7 @@ std::variant<Options, OptionsError> parseOptions(const std::vector<std::string>&
     if (auto err = flag->apply(o, value)) return OptionsError{*err};
   }
   if (o.screenshot.empty() != !o.screenshotAt) return OptionsError{"--screenshot and --at go together"};
+  if (o.level && !o.startScene.empty()) return OptionsError{"--level and --start-scene choose the first scene both; give one"};
   return o;
 }
 

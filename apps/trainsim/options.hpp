@@ -23,10 +23,12 @@ struct Options {
   bool dumpStore = false;
   std::string configBase;          // empty: the hosts of assets/config/remote.json
   bool dumpConfig = false;
+  std::string adNetworks;          // --ad-networks: changes to assets/config/ad_networks.json
   std::optional<bool> network;     // --network on|off; unset: ask the system
   std::string logFile;
   std::string traceFile;
   std::optional<int> train;  // the chosen train (1 to 8) before the first scene
+  std::optional<int> level;  // start straight in level N (1 to 20)
   std::string screenshot;             // PNG written at game time screenshotAt
   std::optional<double> screenshotAt;  // --at
   std::optional<float> renderScale;  // unset: the renderer's choice for its GL
