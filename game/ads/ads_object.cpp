@@ -9,9 +9,11 @@
 #include "game/ads/ad_page.hpp"
 #include "game/ads/all_ads_handler.hpp"
 #include "game/ads/links.hpp"
+#include "game/ads/notifynow.hpp"
 #include "game/ads/popups.hpp"
 #include "game/ads/reward_callbacks_handler.hpp"
 #include "game/ads/promotion.hpp"
+#include "game/ads/reward_popups.hpp"
 #include "game/ads/remote_config.hpp"
 #include "game/ads/xml_load_handler.hpp"
 
@@ -28,10 +30,10 @@ engine::GameObject& createAdsObject(engine::Engine& engine) {
   AdManager& ads = obj.addComponent<AdManager>();
   obj.addComponent<RewardCallbacksHandler>();
   ads.Canvasobj = &buildPopupCanvas(obj);
-  obj.addComponent<MenuAdPageHandler>();
-  obj.addComponent<GameAdController>();
   obj.addComponent<VideoController>();
+  buildPromotionPages(obj);
   obj.addComponent<XMLLoadHandler>();
+  obj.addComponent<Notifynow>();
   return obj;
 }
 
@@ -173,6 +175,11 @@ void resetAdsStatics() {
   MoreGamesHandler::resetStatics();
   GameAdController::resetStatics();
   VideoController::resetStatics();
+  Notifynow::resetStatics();
+  CoinsClaimPopHandler::resetStatics();
+  Dailyrewardscript::resetStatics();
+  Watchvideoupgradescript::resetStatics();
+  NotificationRewardHandler::resetStatics();
   RemoteConfig::resetStatics();
   AdNetworkSettings::resetStatics();
   PrimaryNetwork::resetStatics();
