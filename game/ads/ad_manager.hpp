@@ -139,8 +139,10 @@ class AdManager : public engine::Component {
   void ShowSocialBtns();
   void HideSocialBtns();
   void ShowMoreGames();
-  // Hook for pop-ups that follow the session count; this game has none.
-  void Opensessionbasedpopups() {}
+  // Pop-ups that follow the session count: the rotating session reward, once in a run of
+  // every SessionRewardEvery-th session from the third on, when nothing else is on the menu.
+  int SessionRewardEvery = 3;
+  void Opensessionbasedpopups();
   // What runs when the upgrade pop-up closes (the screen that opened it goes on); run once.
   std::function<void()> UpgradeUnlockCallback;
   void UpgradeUnlockPopupCheckDone();

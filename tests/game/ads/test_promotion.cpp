@@ -260,6 +260,31 @@ TEST_F(RewardPopups, TheSessionRewardShowsTheStoredDesignAndItsButtonsAfterThree
   EXPECT_EQ(pop.shownDesign(), 0);
 }
 
+TEST_F(RewardPopups, TheMenuOpensTheSessionRewardOnEveryThirdSessionOnceARun) {
+  start();
+  struct Case {
+    int sessions;
+    bool opens;
+  };
+  for (const Case& c : {Case{1, false}, Case{2, false}, Case{3, true}, Case{4, false}, Case{6, true}}) {
+    SCOPED_TRACE(c.sessions);
+    store().setInt("SessionCount", c.sessions);
+    ads().Sessionpopupopened = false;
+    ads().Opensessionbasedpopups();
+    EXPECT_EQ(shown("SessionRewardPop"), c.opens);
+    if (c.opens) {
+      Dailyrewardscript::Obj->gameObject().setActive(false);
+      ads().Opensessionbasedpopups();
+      EXPECT_FALSE(shown("SessionRewardPop")) << "once a run";
+    }
+  }
+  // Never over the daily reward panel.
+  engine().scenes().activeScene().createObject("daily");
+  ads().Sessionpopupopened = false;
+  ads().Opensessionbasedpopups();
+  EXPECT_FALSE(shown("SessionRewardPop"));
+}
+
 TEST_F(RewardPopups, TheUpgradePopUpAlternatesItsDesignsAndGrantsOnlyAWatchedVideo) {
   start();
   Watchvideoupgradescript& pop = *Watchvideoupgradescript::Obj;
