@@ -1,5 +1,8 @@
 #include "content/level_hud.hpp"
 
+#include <algorithm>
+
+#include "content/drive_hud.hpp"
 #include "engine/store/store_module.hpp"
 #include "game/shell/shell.hpp"
 
@@ -44,7 +47,8 @@ ScreenText& words(engine::Scene& scene, GameObject& parent, const std::string& n
   o.transform().localPosition = anchorAndDepth;
   auto& t = o.addComponent<ScreenText>();
   t.text = std::move(text);
-  t.fontSize = scene.engine().screenWidth() / fontDivisor;
+  // Never below the HUD's smallest size, so that the small labels still read on a phone.
+  t.fontSize = std::max(kMinHudFontSize, scene.engine().screenWidth() / fontDivisor);
   t.alignment = alignment;
   t.color = color;
   return t;
@@ -59,11 +63,11 @@ class CentreRow : public engine::Component {
   void lateUpdate() override {
     float width = 0.0f;
     for (ScreenText* t : texts)
-      if (t) width += engine::measureText(t->text, t->fontSize).width;
+      if (t) width += t->extent().width;
     if (texts.empty() || !texts.front()) return;
     // The first text ends where the row's first part ends, so the row starts there.
     const float screen = static_cast<float>(engine().screenWidth());
-    const float firstWidth = engine::measureText(texts.front()->text, texts.front()->fontSize).width;
+    const float firstWidth = texts.front()->extent().width;
     const float spot = texts.front()->anchor().x * screen;
     const float shift = (centre * screen - width * 0.5f) - (spot - firstWidth);
     for (ScreenText* t : texts)
@@ -111,7 +115,14 @@ LevelHud buildLevelHud(engine::Scene& scene) {
   const glm::vec2 panel(509.0f, 92.0f);
   const float panelX = 0.5f - w(panel.x) * 0.5f, panelY = 0.87f;
   m.SpeedLimitHud = &picture(scene, root, "SpeedLimitHud", "ui/speed_hud", {panelX, panelY, 29.0f}, panel);
-  auto cell = [&](int i) { return glm::vec3(panelX + w(6.0f + 124.25f * float(i) + 92.0f), panelY + h(46.0f), 31.0f); };
+  // Cell widths as drawn into the panel's picture (tools/art/ui.py, SPEED_HUD_CELLS): each
+  // number is centred in its cell right of the 46 px icon.
+  constexpr float kCells[] = {110.0f, 113.0f, 132.0f, 142.0f};
+  auto cell = [&](int i) {
+    float start = 6.0f;
+    for (int c = 0; c < i; ++c) start += kCells[c];
+    return glm::vec3(panelX + w(start + 46.0f + (kCells[i] - 46.0f) * 0.5f), panelY + h(46.0f), 31.0f);
+  };
   m.SpeedLimit = &words(scene, root, "SpeedLimit", cell(0), "100", 42, TextAnchor::MiddleCenter);
   m.CurrentSpeed = &words(scene, root, "CurrentSpeed", cell(1), "0", 40, TextAnchor::MiddleCenter, kGold);
   m.CurrentXp = &words(scene, root, "CurrentXp", cell(2), "0", 40, TextAnchor::MiddleCenter);
@@ -127,8 +138,9 @@ LevelHud buildLevelHud(engine::Scene& scene) {
   ScreenImage& knob = picture(scene, root, "Controller", "ui/junction_knob",
                               {0.02f + w(strip.x) * 0.5f - w(49.0f) * 0.5f, 0.72f + h(strip.y) * 0.5f - h(49.0f) * 0.5f, 1.0f},
                               {49.0f, 49.0f});
-  words(scene, root, "JunctionLabel", {0.02f + w(strip.x) * 0.5f, 0.72f - 0.005f, 1.0f}, "JUNCTION", 90,
-        TextAnchor::UpperCenter, kSky);
+  ScreenText& junctionLabel = words(scene, root, "JunctionLabel", {0.02f + w(strip.x) * 0.5f, 0.72f - 0.005f, 1.0f},
+                                    "JUNCTION", 90, TextAnchor::UpperCenter, kSky);
+  addTextShadow(scene, junctionLabel.gameObject());
   const glm::vec2 lrPanel(350.0f, 100.0f);
   m.LeftRightBg = &picture(scene, root, "LeftRightBg", "ui/leftright_bg", {0.5f - w(lrPanel.x) * 0.5f, 0.015f, 0.0f}, lrPanel);
   m.LeftRightController = &knob;
