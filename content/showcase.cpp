@@ -108,8 +108,11 @@ void addSun(engine::Scene& scene) {
   env.fogEnd = 1400.0f;
 }
 
-void build(engine::SceneBuild& build, bool tour) {
-  engine::Scene& scene = build.scene();
+}  // namespace
+
+glm::vec3 yardTrainFront(int n) { return {-kSidingSpacing * static_cast<float>(n), 0.0f, kYardFront}; }
+
+void buildStationYard(engine::Scene& scene) {
   const auto main = mainLine();
   std::vector<std::vector<glm::vec3>> tracks{main};
 
@@ -260,9 +263,14 @@ void build(engine::SceneBuild& build, bool tour) {
                     {house.at.x, terrain.heightAt(house.at.x, house.at.y), house.at.y}, house.yaw);
     m::addParts(scene, std::span(&p, 1), "House" + std::to_string(++h));
   }
-
-  addCamera(scene, tour);
   addSun(scene);
+}
+
+namespace {
+
+void build(engine::SceneBuild& build, bool tour) {
+  buildStationYard(build.scene());
+  addCamera(build.scene(), tour);
 }
 
 }  // namespace

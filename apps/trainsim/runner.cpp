@@ -18,9 +18,11 @@
 #include "engine/gui/gui.hpp"
 #include "engine/net/net.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/platform/platform.hpp"
 #include "engine/store/store_module.hpp"
 #include "game/ads/ads.hpp"
-#include "game/screens/train_selection.hpp"
+#include "game/screens/screens.hpp"
+#include "game/shell/shell.hpp"
 
 namespace trainsim {
 namespace {
@@ -72,10 +74,18 @@ int run(const Options& options) {
   remote.dataDir = dataDir;
   e.install(std::make_unique<engine::PhysicsWorld>());
   installMedia(e, options);
+  if (options.headless)
+    engine::installSystemBridge(e, std::make_unique<engine::HeadlessSystemBridge>(e));
+  else
+    engine::installSystemBridge(e, std::make_unique<engine::DesktopSystemBridge>(e));
   if (options.train) game::screens::TrainSelection::trainno = *options.train;
 
   content::registerScenes(e.scenes());
-  if (!options.startScene.empty()) {
+  if (options.level) {
+    // The way level selection starts a level: the level number, then the loading screen.
+    game::screens::LevelSelection1::level = *options.level;
+    e.scenes().loadScene(game::scenes::Loading);
+  } else if (!options.startScene.empty()) {
     if (!e.scenes().loadScene(options.startScene)) {
       std::fprintf(stderr, "trainsim: --start-scene: no scene named \"%s\"\n", options.startScene.c_str());
       return 2;

@@ -1,20 +1,39 @@
 #pragma once
-// The coordinator of the ads layer: here, the settings that the remote documents fill and
-// the media lists that the loader downloads into. Page reports, interstitial turns and the
-// start-up sequence are a later piece of work.
+// The coordinator of the ads layer: the start-up sequence (splash video, first-run page,
+// opening the title screen), the session count, the settings that the remote documents
+// fill and the media lists that the loader downloads into. Page reports, interstitial
+// turns and rewarded videos are a later piece of work: their entry points exist and say
+// honestly that nothing was shown.
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/core/routine.hpp"
 #include "engine/core/texture.hpp"
 #include "game/ads/ad_types.hpp"
 
 namespace engine {
 class GameObject;
-}
+class Scene;
+class VideoPlayer;
+}  // namespace engine
 
 namespace game::ads {
+
+// The first-run page as the start-up sequence reaches it; the page itself is a screen of
+// the game, which registers itself here when it wakes.
+class FirstRunPage {
+ public:
+  static FirstRunPage* instance;
+  virtual ~FirstRunPage() = default;
+  virtual void Open() = 0;
+  virtual bool isOpen() const = 0;
+};
+
+// What a rewarded video reports to the screen that asked: watched to the end or not.
+using RewardVideoCallback = std::function<void(bool isRewarded)>;
 
 class AdManager : public engine::Component {
  public:
@@ -60,6 +79,12 @@ class AdManager : public engine::Component {
   std::vector<engine::GameObject*> Allpopups;
   std::string Privacypolicyurl = "https://www.example.net/trainsim/privacy";
   std::string Termofserviceurl = "https://www.example.net/trainsim/terms";
+  // The makers' developer page in the store (ShowMoreGames).
+  std::string MoreGamesUrl = "market://search?q=pub:Railwright%20Studio";
+  // Coins of the first-run page's gift button.
+  int WelcomeGiftReward = 500;
+  // The packed start-up video, played full screen on black; empty for none.
+  std::string SplashVideoFile = "video/SplashVideo.mp4";
 
   // Filled from the common document.
   std::vector<int> RatingPopInLevels;
@@ -101,14 +126,40 @@ class AdManager : public engine::Component {
 
   void awake() override;
   void start() override;
+  void onEnable() override;
+  void onDisable() override;
   void onDestroy() override;
 
   void SetInitialAdIndex(bool IsGotXmlData);
   void SetCurrentMenuAdIndex();
-  // First version: records and logs the request (the title screen opening is a later piece).
+  // The first-run check: the welcome page until its terms are accepted, then (once per
+  // run) the title screen after the wait that the menu-ad picture needs.
+  void LoadFirstScene();
+  // Opens the title screen (build position 1) after waitTime seconds, at most once per run
+  // and never while the splash video still plays. Every request is also kept in
+  // menuSceneRequests, for the loader's checks.
   void OpenMenuScene(float waitTime, bool IsFromXml);
-  // The first-run page does not exist yet, so it is never showing.
-  bool isFirstRunPageShowing() const { return false; }
+  bool isFirstRunPageShowing() const { return FirstRunPage::instance && FirstRunPage::instance->isOpen(); }
+  // True until the splash video has played to its end (or could not be played).
+  bool isSplashPlaying() const;
+
+  // Page report of a screen. Interstitials are not built yet: the report is logged.
+  void RunActions(PageType CurrentPage, int LvlNo, int score);
+  // No ad network serves rewarded videos yet, so the callback hears "not watched".
+  void ShowRewardVideoWithCallback(RewardVideoCallback callback);
+  // A short message over the screen; logged until the web-view bridge exists.
+  void ShowToast(const std::string& msg);
+  void Privacypolicybuttonfunction();
+  void Termsofserviceuttonfunction();
+  void ShowMoreGames();
+
+ private:
+  engine::Routine openMenuAfter(float waitTime);
+  engine::Routine firstSceneAfterSplash();
+  void showLoading(bool shown);
+
+  engine::VideoPlayer* splash_ = nullptr;
+  int sceneListener_ = 0;
 };
 
 }  // namespace game::ads
