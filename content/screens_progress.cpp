@@ -51,6 +51,16 @@ engine::GameObject& resultPopup(engine::Scene& scene, engine::GameObject& parent
   return popup;
 }
 
+// A locked level's picture carries its own lock: the number shows only on open levels.
+class LevelNumberLook : public engine::Component {
+ public:
+  engine::ScreenText* number = nullptr;
+  engine::ScreenImage* lock = nullptr;
+  void lateUpdate() override {
+    if (number && lock) number->setEnabled(!lock->enabled());
+  }
+};
+
 }  // namespace
 
 void buildTrainSelectionScreen(engine::SceneBuild& build) {
@@ -93,7 +103,7 @@ void buildTrainSelectionScreen(engine::SceneBuild& build) {
   cam.transform().localRotation = lookFrom({10.0f, 9.0f, -5.0f}, {-18.0f, 1.0f, -45.0f});
 
   engine::GameObject& top = ui::group(scene, "TopBar", &root, {0.0f, 0.94f, 3.0f});
-  ui::image(scene, "TopBarImage", &top, {0.0f, 0.0f, 0.0f}, "topbar", {1280, 90}, Pin::Left);
+  ui::image(scene, "TopBarImage", &top, {0.0f, 0.0f, 0.0f}, "topbar", {1280, 100}, Pin::Left);
   shop.Backbtn = &ui::image(scene, "Backbtn", &root, {0.05f, 0.94f, 5.0f}, "btn_back", {76, 76});
   ui::shadowedText(scene, "Heading", &root, {0.5f, 0.945f, 5.0f}, "CHOOSE YOUR TRAIN", w / 36);
   shop.totalcoins = &ui::shadowedText(scene, "totalcoins", &root, {0.86f, 0.945f, 5.0f}, "0", w / 45, ui::kGold,
@@ -161,11 +171,16 @@ void buildLevelSelectionScreen(engine::SceneBuild& build) {
       engine::ScreenImage& button = ui::image(scene, "LevelBtn" + number, &world, {columns[k], 0.52f, 5.0f},
                                               "level_button_locked", {170, 170});
       select.LevelsNew.push_back(&button);
-      ui::shadowedText(scene, "LevelNo" + number, &button.gameObject(), {0.0f, 0.012f, 0.2f}, number, w / 22);
+      engine::ScreenText& label =
+          ui::shadowedText(scene, "LevelNo" + number, &button.gameObject(), {0.0f, 0.012f, 0.2f}, number, w / 22);
       auto& levelButton = button.gameObject().addComponent<game::screens::LevelSelectionButton>();
       levelButton.currentLevel = n;
-      levelButton.lockImg = &ui::image(scene, "Lock" + number, &button.gameObject(), {0.035f, -0.06f, 0.3f}, "lock",
-                                       {56, 56});
+      // The locked look over the button, so that a tint given to the button never shows through it.
+      levelButton.lockImg = &ui::image(scene, "Lock" + number, &button.gameObject(), {0.0f, 0.0f, 0.3f},
+                                       "level_button_locked", {170, 170});
+      auto& look = button.gameObject().addComponent<LevelNumberLook>();
+      look.number = &label;
+      look.lock = levelButton.lockImg;
     }
   }
 }
@@ -179,7 +194,7 @@ void buildLevelCompleteScreen(engine::SceneBuild& build) {
   ui::image(scene, "bg", &root, {0.0f, 0.0f, 0.0f}, "bg_menu", {1280, 800}, Pin::BottomLeft);
   engine::ScreenImage& shade = ui::image(scene, "Shade", &root, {0.0f, 0.0f, 0.5f}, "dim", {1280, 800}, Pin::BottomLeft);
   shade.color.a = 0.35f;
-  ui::image(scene, "Panel", &root, {0.5f, 0.56f, 1.0f}, "panel_level_complete", {888, 520});
+  ui::image(scene, "Panel", &root, {0.5f, 0.545f, 1.0f}, "panel_level_complete", {888, 560});
   engine::ScreenImage** stars[3] = {&done.star1, &done.star2, &done.star3};
   const glm::vec2 starAt[3] = {{0.41f, 0.705f}, {0.5f, 0.72f}, {0.59f, 0.705f}};
   for (int i = 0; i < 3; ++i) {
@@ -217,10 +232,10 @@ void buildLevelFailedScreen(engine::SceneBuild& build) {
                                           {1.0f, 0.45f, 0.35f, 1.0f});
   failed.failtext = &ui::shadowedText(scene, "failtext", &root, {0.5f, 0.5f, 4.0f},
                                       "Every driver has a bad day. Give it another go!", w / 50, ui::kSoft);
-  failed.retryBtn = &ui::image(scene, "retryBtn", &root, {0.5f, 0.36f, 5.0f}, "btn_retry_wide", {248, 84});
+  failed.retryBtn = &ui::image(scene, "retryBtn", &root, {0.5f, 0.375f, 5.0f}, "btn_retry_wide", {248, 84});
   failed.retryBtn->color.a = 0.0f;
-  failed.homePos = {0.42f, 0.245f, 5.0f};
-  failed.mgPos = {0.58f, 0.245f, 5.0f};
+  failed.homePos = {0.42f, 0.265f, 5.0f};
+  failed.mgPos = {0.58f, 0.265f, 5.0f};
   failed.homeBtn = &ui::image(scene, "homeBtn", &root, {failed.homePos.x, -0.3f, 5.0f}, "btn_home", {84, 84});
   failed.mgBtn = &ui::image(scene, "mgBtn", &root, {failed.mgPos.x, -0.3f, 5.0f}, "btn_more_games", {84, 84});
 }

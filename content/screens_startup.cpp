@@ -110,7 +110,9 @@ void buildLoadingScreen(engine::SceneBuild& build) {
   loading.fillbg = &ui::image(scene, "fillbg", &bar, {0.0f, 0.0f, 2.0f}, "loading_bar_fill", {800, 40});
   loading.ProgressStatus = &ui::shadowedText(scene, "ProgressStatus", &root, {0.5f, 0.3f, 3.0f}, "0%", w / 40);
   const std::string tip = "Tip: keep under the speed limit and sound the horn at the boards to earn XP.";
-  ui::text(scene, "Tip", &root, {0.5f, 0.14f, 3.0f}, tip, w / 64, ui::kSoft);
+  engine::ScreenImage& plate = ui::image(scene, "TipPlate", &root, {0.5f, 0.2f, 2.0f}, "panel_body", {900, 56});
+  plate.color.a = 0.8f;
+  ui::text(scene, "Tip", &root, {0.5f, 0.2f, 3.0f}, tip, w / 64, ui::kSoft);
 }
 
 void buildMenuScreen(engine::SceneBuild& build) {
@@ -158,7 +160,7 @@ void buildMenuScreen(engine::SceneBuild& build) {
 
   menu.Title = &ui::image(scene, "Title", &root, {0.5f, 0.67f, 5.0f}, "title_logo", {600, 200});
   engine::GameObject& topbar = ui::group(scene, "topbar", &root, {0.0f, 1.5f, 3.0f});
-  ui::image(scene, "topbarImage", &topbar, {0.0f, 0.0f, 0.0f}, "topbar", {1280, 90}, Pin::Left);
+  ui::image(scene, "topbarImage", &topbar, {0.0f, 0.0f, 0.0f}, "topbar", {1280, 100}, Pin::Left);
   menu.topbar = &topbar;
   menu.totalcoins = &ui::shadowedText(scene, "totalcoins", &root, {0.875f, 1.5f, 4.0f}, "0", w / 50, ui::kGold,
                                       TextAnchor::MiddleLeft);
