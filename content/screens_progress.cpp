@@ -45,7 +45,7 @@ engine::GameObject& resultPopup(engine::Scene& scene, engine::GameObject& parent
   engine::ScreenImage& dim = ui::image(scene, name + "Dim", &popup, {0.0f, 0.0f, 20.0f}, "dim", {1280, 800}, Pin::BottomLeft);
   dim.color.a = 0.7f;
   ui::image(scene, name + "Panel", &popup, {0.5f, 0.5f, 21.0f}, panel, {640, 420});
-  ui::text(scene, name + "Text", &popup, {0.5f, 0.52f, 22.0f}, line, w / 48, ui::kSoft);
+  ui::text(scene, name + "Text", &popup, {0.5f, 0.5f, 22.0f}, line, w / 48, ui::kSoft);
   action = &labelledButton(scene, actionName, &popup, {0.5f, 0.36f, 22.0f}, actionPicture, {248, 84}, actionLabel, w / 42);
   close = &ui::image(scene, closeName, &popup, {0.725f, 0.71f, 23.0f}, "btn_close", {64, 64});
   return popup;
@@ -88,8 +88,8 @@ void buildTrainSelectionScreen(engine::SceneBuild& build) {
   engine::GameObject& points = scene.createObject("Points");
   for (int n = 1; n <= 8; ++n) {
     const glm::vec3 nose = yardTrainFront(n);
-    const glm::vec3 from = nose + glm::vec3(5.5f, 2.6f, 11.0f);
-    const glm::vec3 to = nose + glm::vec3(0.0f, 1.6f, -9.0f);
+    const glm::vec3 from = nose + glm::vec3(4.5f, 2.6f, 12.0f);
+    const glm::vec3 to = nose + glm::vec3(0.3f, 1.4f, -3.0f);
     engine::GameObject& point = scene.createObject("Point" + std::to_string(n), &points.transform());
     point.transform().localPosition = from;
     point.transform().localRotation = lookFrom(from, to);
@@ -194,7 +194,7 @@ void buildLevelCompleteScreen(engine::SceneBuild& build) {
   ui::image(scene, "bg", &root, {0.0f, 0.0f, 0.0f}, "bg_menu", {1280, 800}, Pin::BottomLeft);
   engine::ScreenImage& shade = ui::image(scene, "Shade", &root, {0.0f, 0.0f, 0.5f}, "dim", {1280, 800}, Pin::BottomLeft);
   shade.color.a = 0.35f;
-  ui::image(scene, "Panel", &root, {0.5f, 0.545f, 1.0f}, "panel_level_complete", {888, 560});
+  ui::image(scene, "Panel", &root, {0.5f, 0.55f, 1.0f}, "panel_level_complete", {888, 584});
   engine::ScreenImage** stars[3] = {&done.star1, &done.star2, &done.star3};
   const glm::vec2 starAt[3] = {{0.41f, 0.705f}, {0.5f, 0.72f}, {0.59f, 0.705f}};
   for (int i = 0; i < 3; ++i) {
@@ -212,10 +212,14 @@ void buildLevelCompleteScreen(engine::SceneBuild& build) {
   done.next = &ui::image(scene, "next", &root, {0.5f, -0.3f, 5.0f}, "btn_next_wide", {248, 84});
   done.watchVideoBtn = &ui::image(scene, "watchVideoBtn", &root, {0.5f, 0.13f, 5.0f}, "btn_watch_wide", {248, 84});
   ui::shadowedText(scene, "VideoReward", &root, {0.61f, 0.13f, 5.5f}, "+500", w / 56, ui::kGold, TextAnchor::MiddleLeft);
-  done.ratepopup = &resultPopup(scene, root, "ratepopup", "panel_rate", "Enjoying the ride? Tell us with a rating!",
+  done.ratepopup = &resultPopup(scene, root, "ratepopup", "panel_rate", "Tell us with a rating in the store!",
                                 done.rateit, "rateit", "btn_wide_green", "RATE US", done.rateclose, "rateclose");
   done.friendspopup = &resultPopup(scene, root, "friendspopup", "panel_share", "Share the railway with your friends!",
                                    done.share, "share", "btn_wide_orange", "SHARE", done.shareclose, "shareclose");
+  for (int i = 0; i < 5; ++i)
+    ui::image(scene, "RateStar" + std::to_string(i + 1), done.ratepopup, {0.42f + 0.04f * static_cast<float>(i), 0.61f, 22.0f},
+              "star_filled", {44, 44});
+  ui::image(scene, "ShareIcon", done.friendspopup, {0.5f, 0.61f, 22.0f}, "btn_share", {64, 64});
 }
 
 void buildLevelFailedScreen(engine::SceneBuild& build) {

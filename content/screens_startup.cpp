@@ -189,13 +189,13 @@ void buildMenuScreen(engine::SceneBuild& build) {
   // The settings page drops in from above; its switch sits on it.
   engine::GameObject& sbg = ui::group(scene, "sbg", &root, {0.0f, 1.0f, 0.0f});
   menu.sbg = &sbg;
-  ui::image(scene, "SettingsPanel", &sbg, {0.5f, 0.45f, 2.0f}, "panel_settings", {560, 368});
-  ui::shadowedText(scene, "SoundLabel", &sbg, {0.40f, 0.25f, 3.0f}, "SOUND", w / 40);
-  ui::text(scene, "SoundOff", &sbg, {0.515f, 0.25f, 3.0f}, "OFF", w / 72, ui::kSoft, TextAnchor::MiddleRight);
-  ui::text(scene, "SoundOn", &sbg, {0.643f, 0.25f, 3.0f}, "ON", w / 72, ui::kSoft, TextAnchor::MiddleLeft);
+  ui::image(scene, "SettingsPanel", &sbg, {0.5f, 0.41f, 2.0f}, "panel_settings", {560, 420});
+  ui::text(scene, "SettingsHint", &sbg, {0.5f, 0.48f, 3.0f}, "Engine noise, horns, bells and the station.", w / 56,
+           ui::kSoft);
+  ui::text(scene, "SettingsNote", &sbg, {0.5f, 0.41f, 3.0f}, "(Sound is on again at every start.)", w / 72, ui::kSoft);
+  ui::shadowedText(scene, "SoundLabel", &sbg, {0.44f, 0.25f, 3.0f}, "SOUND", w / 40);
   menu.soundbutton = &ui::image(scene, "soundbutton", &sbg, {0.579f, 0.25f, 3.0f}, "switch_bg", {120, 56});
   menu.sounddummy = &ui::image(scene, "sounddummy", &sbg, {0.6f, 0.25f, 4.0f}, "switch_knob", {52, 52});
-  ui::text(scene, "SettingsHint", &sbg, {0.5f, 0.4f, 3.0f}, "Sound is on again at every start.", w / 72, ui::kSoft);
   menu.settings_home = &ui::image(scene, "settings_home", &root, {0.44f, -1.5f, 5.0f}, "btn_home", {84, 84});
   menu.settings_moregames = &ui::image(scene, "settings_moregames", &root, {0.56f, -1.5f, 5.0f}, "btn_more_games", {84, 84});
 }

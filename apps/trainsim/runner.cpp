@@ -81,9 +81,9 @@ int run(const Options& options) {
   if (options.train) game::screens::TrainSelection::trainno = *options.train;
 
   content::registerScenes(e.scenes());
-  if (options.level) {
+  if (options.level) game::screens::LevelSelection1::level = *options.level;
+  if (options.level && options.startScene.empty()) {
     // The way level selection starts a level: the level number, then the loading screen.
-    game::screens::LevelSelection1::level = *options.level;
     e.scenes().loadScene(game::scenes::Loading);
   } else if (!options.startScene.empty()) {
     if (!e.scenes().loadScene(options.startScene)) {
