@@ -13,17 +13,7 @@ namespace {
 using engine::TextAnchor;
 using ui::Pin;
 
-glm::quat lookFrom(glm::vec3 from, glm::vec3 to) {
-  return glm::quatLookAt(-glm::normalize(to - from), glm::vec3(0.0f, 1.0f, 0.0f));
-}
-
-engine::ScreenImage& labelledButton(engine::Scene& scene, const std::string& name, engine::GameObject* parent,
-                                    glm::vec3 at, const std::string& picture, glm::vec2 size, const std::string& label,
-                                    int fontSize) {
-  engine::ScreenImage& button = ui::image(scene, name, parent, at, picture, size);
-  ui::shadowedText(scene, name + "Label", &button.gameObject(), {0.0f, 0.004f, 0.1f}, label, fontSize);
-  return button;
-}
+using ui::labelledButton;
 
 // A label on the left and its value on the right of one row of a result panel.
 engine::ScreenText& resultRow(engine::Scene& scene, engine::GameObject& parent, const std::string& name, float y,
@@ -68,12 +58,8 @@ void buildTrainSelectionScreen(engine::SceneBuild& build) {
   const int w = scene.engine().screenWidth();
   buildStationYard(scene);
 
-  engine::GameObject& cam = scene.createObject("Main Camera");
-  cam.setTag("MainCamera");
-  auto& camera = cam.addComponent<engine::Camera>();
-  camera.fieldOfView = 50.0f;
-  camera.nearClip = 0.3f;
-  camera.farClip = 1500.0f;
+  // Where the camera waits for its first glide: over the yard, looking at the trains.
+  engine::GameObject& cam = addYardCamera(scene, 50.0f, {10.0f, 9.0f, -5.0f}, {-18.0f, 1.0f, -45.0f});
   cam.addComponent<engine::AudioListener>();
 
   engine::GameObject& root = ui::group(scene, "TrainSelection", nullptr, {0.0f, 0.0f, 0.0f});
@@ -92,15 +78,12 @@ void buildTrainSelectionScreen(engine::SceneBuild& build) {
     const glm::vec3 to = nose + glm::vec3(0.3f, 1.4f, -3.0f);
     engine::GameObject& point = scene.createObject("Point" + std::to_string(n), &points.transform());
     point.transform().localPosition = from;
-    point.transform().localRotation = lookFrom(from, to);
+    point.transform().localRotation = lookRotation(from, to);
     shop.points.push_back(&point);
     shop.trainimg.push_back(ui::picture("panel_body"));
     std::string description = models::buildTrainModel(n).description;
     shop.trainnames.push_back(std::to_string(n) + ". " + description);
   }
-  // Where the camera waits for its first glide: over the yard, looking at the trains.
-  cam.transform().localPosition = {10.0f, 9.0f, -5.0f};
-  cam.transform().localRotation = lookFrom({10.0f, 9.0f, -5.0f}, {-18.0f, 1.0f, -45.0f});
 
   engine::GameObject& top = ui::group(scene, "TopBar", &root, {0.0f, 0.94f, 3.0f});
   ui::image(scene, "TopBarImage", &top, {0.0f, 0.0f, 0.0f}, "topbar", {1280, 100}, Pin::Left);

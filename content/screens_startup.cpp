@@ -13,14 +13,7 @@ namespace {
 using engine::TextAnchor;
 using ui::Pin;
 
-// A blank wide button with its label written over it.
-engine::ScreenImage& labelledButton(engine::Scene& scene, const std::string& name, engine::GameObject* parent,
-                                    glm::vec3 at, const std::string& picture, glm::vec2 size, const std::string& label,
-                                    int fontSize) {
-  engine::ScreenImage& button = ui::image(scene, name, parent, at, picture, size);
-  ui::shadowedText(scene, name + "Label", &button.gameObject(), {0.0f, 0.004f, 0.1f}, label, fontSize);
-  return button;
-}
+using ui::labelledButton;
 
 // The overlay the start-up shows while the title screen is being opened: it lives on the
 // ads layer's object, so it stays up across the scene change until the title is there.
@@ -121,21 +114,11 @@ void buildMenuScreen(engine::SceneBuild& build) {
   buildStationYard(scene);
 
   // The camera starts high over the fields and glides down to the yard.
-  engine::GameObject& cam = scene.createObject("Main Camera");
-  cam.setTag("MainCamera");
-  auto& camera = cam.addComponent<engine::Camera>();
-  camera.fieldOfView = 55.0f;
-  camera.nearClip = 0.5f;
-  camera.farClip = 1500.0f;
+  engine::GameObject& cam = addYardCamera(scene, 55.0f, {90.0f, 55.0f, 110.0f}, {-10.0f, 0.0f, -60.0f});
   cam.addComponent<engine::AudioListener>();
-  auto lookFrom = [](glm::vec3 from, glm::vec3 to) {
-    return glm::quatLookAt(-glm::normalize(to - from), glm::vec3(0.0f, 1.0f, 0.0f));
-  };
-  cam.transform().localPosition = {90.0f, 55.0f, 110.0f};
-  cam.transform().localRotation = lookFrom({90.0f, 55.0f, 110.0f}, {-10.0f, 0.0f, -60.0f});
   engine::GameObject& t3 = scene.createObject("t3");
   t3.transform().localPosition = {22.0f, 11.0f, -5.0f};
-  t3.transform().localRotation = lookFrom({22.0f, 11.0f, -5.0f}, {-14.0f, 1.0f, -75.0f});
+  t3.transform().localRotation = lookRotation({22.0f, 11.0f, -5.0f}, {-14.0f, 1.0f, -75.0f});
   auto& menuCamera = cam.addComponent<game::screens::MenuCamera>();
   menuCamera.t3 = &t3;
   auto& announcement = cam.addComponent<engine::AudioSource>();

@@ -71,6 +71,12 @@ engine::ScreenText& shadowedText(engine::Scene& scene, const std::string& name, 
   return t;
 }
 
-int font(const engine::Scene& scene, int divisor) { return scene.engine().screenWidth() / divisor; }
+engine::ScreenImage& labelledButton(engine::Scene& scene, const std::string& name, engine::GameObject* parent,
+                                    glm::vec3 at, const std::string& picture, glm::vec2 size, const std::string& label,
+                                    int fontSize) {
+  engine::ScreenImage& button = image(scene, name, parent, at, picture, size);
+  shadowedText(scene, name + "Label", &button.gameObject(), {0.0f, 0.004f, 0.1f}, label, fontSize);
+  return button;
+}
 
 }  // namespace content::ui

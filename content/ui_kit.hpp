@@ -34,8 +34,10 @@ engine::ScreenText& shadowedText(engine::Scene& scene, const std::string& name, 
                                  engine::Color color = kWhite,
                                  engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
 
-// A font size in whole pixels for this screen: the screen width divided by the divisor.
-int font(const engine::Scene& scene, int divisor);
+// A blank button picture with its label written over it ("<name>Label").
+engine::ScreenImage& labelledButton(engine::Scene& scene, const std::string& name, engine::GameObject* parent,
+                                    glm::vec3 at, const std::string& picture, glm::vec2 size, const std::string& label,
+                                    int fontSize);
 
 engine::TextureRef picture(const std::string& name);
 

@@ -13,8 +13,6 @@
 namespace game::screens {
 namespace {
 
-constexpr const char* kVideoReward = "Congratulations! 500 Cash added succesfully.";
-
 template <std::size_t N>
 bool among(const std::array<int, N>& moments, int u) {
   return std::find(moments.begin(), moments.end(), u) != moments.end();
@@ -150,16 +148,9 @@ void LevelComplete::update() {
   const bool shareOpen = friendspopup && friendspopup->activeSelf();
   if (!rateOpen) {
     if (watchVideoBtn && pressedOn(*watchVideoBtn)) {
-      engine::log::info("---- MenuWatchVideo Click");
-      if (game::ads::AdManager* ads = game::ads::AdManager::instance) {
-        ads->ShowRewardVideoWithCallback([this](bool isRewarded) {
-          if (!isRewarded) return;
-          engine::PrefsStore& store = engine::prefs();
-          store.setInt(game::keys::TotalMoney, store.getInt(game::keys::TotalMoney) + 500);
-          if (scoretext) scoretext->text = std::to_string(store.getInt(game::keys::TotalMoney));
-          if (game::ads::AdManager* a = game::ads::AdManager::instance) a->ShowToast(kVideoReward);
-        });
-      }
+      offerVideoForCoins(500, [this] {
+        if (scoretext) scoretext->text = std::to_string(engine::prefs().getInt(game::keys::TotalMoney));
+      });
     }
     if (home && pressedOn(*home)) {
       PlayButtonSound();

@@ -22,23 +22,20 @@ engine::TweenOptions timed(float duration, engine::Ease ease) {
   return o;
 }
 
+engine::GameObject* objectOf(engine::GameObject* o) { return o; }
+engine::GameObject* objectOf(engine::ScreenElement* e) { return e ? &e->gameObject() : nullptr; }
+
+// One coordinate of an element's (or a group's) position; a missing one is skipped.
 template <typename Element>
-void moveY(Element* e, float to, float duration, engine::Ease ease) {
-  if (e) engine::tween::moveY(e->gameObject(), to, timed(duration, ease));
+void move(engine::Axis axis, Element* e, float to, float duration, engine::Ease ease) {
+  if (engine::GameObject* o = objectOf(e))
+    (axis == engine::Axis::X ? engine::tween::moveX : engine::tween::moveY)(*o, to, timed(duration, ease));
 }
 
 template <typename Element>
-void moveX(Element* e, float to, float duration, engine::Ease ease) {
-  if (e) engine::tween::moveX(e->gameObject(), to, timed(duration, ease));
-}
-
-void moveY(engine::GameObject* o, float to, float duration, engine::Ease ease) {
-  if (o) engine::tween::moveY(*o, to, timed(duration, ease));
-}
-
-void moveX(engine::GameObject* o, float to, float duration, engine::Ease ease) {
-  if (o) engine::tween::moveX(*o, to, timed(duration, ease));
-}
+void moveY(Element* e, float to, float duration, engine::Ease ease) { move(engine::Axis::Y, e, to, duration, ease); }
+template <typename Element>
+void moveX(Element* e, float to, float duration, engine::Ease ease) { move(engine::Axis::X, e, to, duration, ease); }
 
 }  // namespace
 

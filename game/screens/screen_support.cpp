@@ -1,6 +1,9 @@
 #include "game/screens/screen_support.hpp"
 
+#include "engine/store/store_module.hpp"
+#include "game/ads/ad_manager.hpp"
 #include "game/ads/remote_config.hpp"
+#include "game/shell/prefs_keys.hpp"
 
 namespace game::screens {
 
@@ -26,6 +29,20 @@ engine::TweenId imageScaleFrom(engine::ScreenImage& image, glm::vec2 from, engin
   return engine::tween::value(
       image.gameObject(), 0.0f, 1.0f, [target, from, to](float t) { target->scale = from + (to - from) * t; },
       options);
+}
+
+void offerVideoForCoins(int coins, std::function<void()> paid) {
+  engine::log::info("---- MenuWatchVideo Click");
+  game::ads::AdManager* ads = game::ads::AdManager::instance;
+  if (!ads) return;
+  ads->ShowRewardVideoWithCallback([coins, paid = std::move(paid)](bool isRewarded) {
+    if (!isRewarded) return;
+    engine::PrefsStore& store = engine::prefs();
+    store.setInt(game::keys::TotalMoney, store.getInt(game::keys::TotalMoney) + coins);
+    if (game::ads::AdManager* a = game::ads::AdManager::instance)
+      a->ShowToast("Congratulations! " + std::to_string(coins) + " Cash added succesfully.");
+    if (paid) paid();
+  });
 }
 
 int fontFromWidth(const engine::Engine& engine, float factor) {

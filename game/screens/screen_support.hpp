@@ -2,6 +2,7 @@
 // Small things every menu screen does the same way: the click sound on the screen's own
 // source, the links the screens open, the full-screen background inset, and tweens of an
 // image's own scale.
+#include <functional>
 #include <string>
 
 #include "engine/audio/audio.hpp"
@@ -25,6 +26,11 @@ void backgroundInset(engine::ScreenImage& image, float scale);
 
 // Tweens the image's own scale (a fraction of the screen) from `from` to where it is.
 engine::TweenId imageScaleFrom(engine::ScreenImage& image, glm::vec2 from, engine::TweenOptions options);
+
+// The rewarded-video offer of the shop and the result screen: asks the ads layer for a
+// video; one watched to the end adds `coins` to the balance, says so in a toast and calls
+// `paid`. A video not watched gives nothing and shows nothing.
+void offerVideoForCoins(int coins, std::function<void()> paid);
 
 // Whole-pixel font size: the screen width times the factor, truncated.
 int fontFromWidth(const engine::Engine& engine, float factor);

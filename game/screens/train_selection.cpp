@@ -13,8 +13,6 @@ std::int32_t TrainSelection::trainno = 1;
 
 namespace {
 
-constexpr const char* kVideoReward = "Congratulations! 500 Cash added succesfully.";
-
 std::string skillLevelText(int unlocked) {
   if (unlocked <= 1) return "0";
   if (unlocked <= 3) return "1";
@@ -126,16 +124,7 @@ void TrainSelection::update() {
     invoke("addCoins", 0.05f);
   }
   if (watchVideoBtn && watchVideoBtn->enabled() && pressedOn(*watchVideoBtn)) {
-    engine::log::info("---- MenuWatchVideo Click");
-    if (game::ads::AdManager* ads = game::ads::AdManager::instance) {
-      ads->ShowRewardVideoWithCallback([this](bool isRewarded) {
-        if (!isRewarded) return;
-        engine::PrefsStore& store = engine::prefs();
-        store.setInt(game::keys::TotalMoney, store.getInt(game::keys::TotalMoney) + 500);
-        if (game::ads::AdManager* a = game::ads::AdManager::instance) a->ShowToast(kVideoReward);
-        showBalance();
-      });
-    }
+    offerVideoForCoins(500, [this] { showBalance(); });
   }
   if (left && pressedOn(*left)) {
     PlayNextBtnSound();
