@@ -150,6 +150,18 @@ const std::vector<Flag>& flags() {
          o.renderScale = static_cast<float>(s);
          return std::nullopt;
        }},
+      {"--record", "FILE", "record the run (its start, frame times and input) for --replay",
+       [](Options& o, const std::string& v) -> std::optional<std::string> {
+         if (v.empty()) return "--record needs a file name";
+         o.recordFile = v;
+         return std::nullopt;
+       }},
+      {"--replay", "FILE", "play a --record file back headless; it ends in the state the recorded run ended in",
+       [](Options& o, const std::string& v) -> std::optional<std::string> {
+         if (v.empty()) return "--replay needs a file name";
+         o.replayFile = v;
+         return std::nullopt;
+       }},
       {"--help", nullptr, "show this list",
        [](Options& o, const std::string&) { o.help = true; return std::optional<std::string>(); }},
   };

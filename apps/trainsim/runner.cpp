@@ -12,6 +12,7 @@
 #include "apps/trainsim/display.hpp"
 #include "apps/trainsim/input_setup.hpp"
 #include "apps/trainsim/media_setup.hpp"
+#include "apps/trainsim/replay.hpp"
 #include "apps/trainsim/trace_writer.hpp"
 #include "content/scenes.hpp"
 #include "engine/core/core.hpp"
@@ -33,7 +34,20 @@ void onSignal(int) { g_interrupted = true; }
 
 }  // namespace
 
-int run(const Options& options) {
+int run(const Options& given) {
+  // A replay runs with the start of its recording; everything below sees those options.
+  std::unique_ptr<ReplayPlayer> replay;
+  Options options = given;
+  if (!given.replayFile.empty()) {
+    std::string error;
+    replay = ReplayPlayer::load(given.replayFile, error);
+    std::optional<Options> recorded = replay ? replay->options(given, error) : std::nullopt;
+    if (!recorded) {
+      std::fprintf(stderr, "trainsim: %s\n", error.c_str());
+      return 2;
+    }
+    options = *recorded;
+  }
   if (!options.logFile.empty() && !engine::log::toFile(options.logFile)) {
     std::fprintf(stderr, "trainsim: cannot write the log file %s\n", options.logFile.c_str());
     return 2;
@@ -64,7 +78,7 @@ int run(const Options& options) {
   }
 
   const std::filesystem::path dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
-  engine::installStore(e, engine::PrefsStore::open(dataDir / "prefs.db"));
+  engine::installStore(e, replay ? replay->store() : engine::PrefsStore::open(dataDir / "prefs.db"));
   engine::installHttp(e);  // polled at input sampling, before anything waits on a request
   if (options.network) engine::forceReachability(*options.network);
   game::ads::RemoteConfig& remote = game::ads::RemoteConfig::current();
@@ -108,6 +122,16 @@ int run(const Options& options) {
     return 2;
   }
 
+  ReplayRecorder recorder;
+  if (!options.recordFile.empty()) {
+    if (!recorder.open(options.recordFile)) {
+      std::fprintf(stderr, "trainsim: cannot write the recording %s\n", options.recordFile.c_str());
+      return 2;
+    }
+    recorder.begin(e, options);
+  }
+  if (replay) replay->install(e);
+
   bool reachedUntil = false;
   if (untilIndex) {
     e.scenes().addSceneLoadedListener([&](engine::Scene& s) {
@@ -132,12 +156,15 @@ int run(const Options& options) {
   while (!g_interrupted && !e.quitRequested() && !reachedUntil) {
     if (options.maxSeconds && e.time().unscaledTime() + 1e-9 >= *options.maxSeconds) break;
     if (display && !display->pumpEvents(e)) break;
+    if (replay && replay->finished()) break;
     double frameDt = dt;
     if (realTime) {
       const auto now = std::chrono::steady_clock::now();
       frameDt = std::chrono::duration<double>(now - last).count();
       last = now;
     }
+    if (replay) frameDt = replay->beforeFrame(e);
+    if (!options.recordFile.empty()) recorder.beforeFrame(e, frameDt);
     e.frame(frameDt);
     trace.afterFrame(e);
     // Headless frames run far faster than any network: while requests are open, give the
@@ -163,12 +190,18 @@ int run(const Options& options) {
   // Read before shutdown: the settings live on components that shutdown destroys.
   const std::string config = options.dumpConfig ? game::ads::configJson() : std::string();
   e.shutdown();
+  if (!options.recordFile.empty()) recorder.finish(e);
+  const bool replayedAsRecorded = !replay || replay->verify(e);
 
   if (options.dumpStore) {
     if (auto* store = e.service<engine::PrefsStore>()) std::cout << store->toJson() << std::endl;
   }
   if (options.dumpConfig) std::cout << config << std::endl;
   if (screenshotFailed) return 2;
+  if (!replayedAsRecorded) {
+    std::fprintf(stderr, "trainsim: the replay took another course than its recording (see the log)\n");
+    return 3;
+  }
   if (!screenshotDone && !g_interrupted) {
     std::fprintf(stderr, "trainsim: the run ended before game time %.2f s; no screenshot\n", *options.screenshotAt);
     return 3;

@@ -5,6 +5,7 @@ namespace engine {
 void Input::sampleInput(Engine& engine) {
   events_.clear();
   if (source_) source_->poll(engine, events_);
+  if (observer_) observer_(events_);
   state_.advance(events_);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The input service. At the start of every frame it polls its source and builds the
 // frame's input state; screens read it through engine.service<Input>().
+#include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/input/input_source.hpp"
@@ -17,6 +19,11 @@ class Input : public EngineModule {
 
   void setSource(std::unique_ptr<InputSource> source) { source_ = std::move(source); }
   InputSource* source() const { return source_.get(); }
+
+  // Sees each frame's raw events as the source gave them, before the state is built from
+  // them: a recording of these replays the run whatever the source was.
+  using EventObserver = std::function<void(std::span<const InputEvent>)>;
+  void setObserver(EventObserver observer) { observer_ = std::move(observer); }
 
   void sampleInput(Engine& engine) override;
 
@@ -41,6 +48,7 @@ class Input : public EngineModule {
   std::unique_ptr<InputSource> source_;
   InputState state_;
   std::vector<InputEvent> events_;
+  EventObserver observer_;
 };
 
 // The input of the running engine. An engine without one gets an Input with no source,

@@ -7,6 +7,8 @@ void resetStatics() {
   TrainMoveController::resetStatics();
   Checking::resetStatics();
   TrainSound::resetStatics();
+  CamFollow::resetStatics();
+  leveltest::resetStatics();
 }
 
 }  // namespace game::driving

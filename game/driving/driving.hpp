@@ -1,10 +1,17 @@
 #pragma once
 // The door to game/driving: the components of a level scene that drive the train.
+#include "game/driving/ai_trains.hpp"
+#include "game/driving/cam_follow.hpp"
 #include "game/driving/change_the_train.hpp"
 #include "game/driving/checking.hpp"
+#include "game/driving/intro_script.hpp"
+#include "game/driving/motion.hpp"
+#include "game/driving/mouseorbit_improved.hpp"
 #include "game/driving/move_train.hpp"
+#include "game/driving/pause_page.hpp"
 #include "game/driving/rounding.hpp"
 #include "game/driving/scenery.hpp"
+#include "game/driving/signal_script.hpp"
 #include "game/driving/slider.hpp"
 #include "game/driving/train_move_controller.hpp"
 #include "game/driving/train_sound.hpp"

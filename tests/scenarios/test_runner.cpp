@@ -81,6 +81,7 @@ TEST(Runner, HelpListsEveryFlag) {
   auto r = runTrainsim("--help", dir);
   EXPECT_EQ(r.exitCode, 0);
   for (const char* flag : {"--headless", "--data-dir", "--size", "--fps", "--seed", "--script", "--start-scene",
-                           "--until-scene", "--max-seconds", "--dump-store", "--log", "--trace", "--screenshot", "--at"})
+                           "--until-scene", "--max-seconds", "--dump-store", "--log", "--trace", "--screenshot", "--at",
+                           "--record", "--replay"})
     EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }

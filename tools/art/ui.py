@@ -798,6 +798,81 @@ def driver_view():
     return cv
 
 
+def hud_signal_head(lit_red, lit_green):
+    """The HUD's crossing signal: a two-lamp head, red over green, one of them lit."""
+    w, h = 72, 172
+    cv = Canvas(w, h)
+    head = cv.rrect_mask(4, 3, w - 4, h - 3, 22)
+    cv.shadow(head, 0, 2, 2, 130)
+    cv.fill(head, cv.vgrad((60, 64, 70), (22, 24, 28), 3, h - 3))
+    cv.fill(cv.rrect_mask(8, 7, w - 8, h - 7, 18), cv.vgrad((30, 33, 38), (12, 13, 16), 7, h - 7))
+    for cy, colour, lit in ((48, RED, lit_red), (124, (40, 220, 110), lit_green)):
+        r = 25
+        cv.fill(cv.ellipse_mask(w / 2 - r - 3, cy - r - 3, w / 2 + r + 3, cy + r + 3), (6, 7, 9))
+        # A hood over each lamp, as on the masts by the track.
+        hood = cv.poly_mask([(w / 2 - r - 5, cy - r + 2), (w / 2 + r + 5, cy - r + 2), (w / 2 + r - 2, cy - r - 8),
+                             (w / 2 - r + 2, cy - r - 8)])
+        cv.fill(hood, (70, 75, 82))
+        glass = cv.ellipse_mask(w / 2 - r, cy - r, w / 2 + r, cy + r)
+        if lit:
+            cv.fill(glass, cv.radial(lighter(colour, 0.75), darker(colour, 0.1), w / 2, cy - 2, r))
+            cv.glow(glass, lighter(colour, 0.4), 2.0, 140)
+        else:
+            cv.fill(glass, cv.radial(darker(colour, 0.72), darker(colour, 0.86), w / 2, cy - 2, r))
+        cv.fill(cv.ellipse_mask(w / 2 - 12, cy - 17, w / 2 + 2, cy - 7), WHITE, 150 if lit else 45)
+    return cv
+
+
+HELP_W, HELP_H = 1000, 640
+
+# (title, accent, [(icon, heading, text)], footer)
+HELP_PAGES = [
+    ("help_1", "DRIVING", GREEN, [
+        ("throttle", "THROTTLE", "Drag the red handle on the right up to pull away and down to slow down."),
+        ("stop", "BRAKE", "Hold BRAKE with the handle at the bottom to stop the train."),
+        ("speedometer", "SPEED LIMIT", "Stay under the limit on the panel to earn XP; over it you lose XP."),
+     ], "TAP FOR THE NEXT PAGE  1 / 3"),
+    ("help_2", "BUTTONS", BLUE, [
+        ("horn", "HORN AND BELL", "Sound the horn at the horn boards before crossings for a bonus."),
+        ("camera", "CAMERA", "Step through the views, or drag anywhere on the scenery to look around."),
+        ("right", "JUNCTIONS", "Tap left or right before a junction to choose your track."),
+     ], "TAP FOR THE NEXT PAGE  2 / 3"),
+    ("help_3", "THE RULES", ORANGE, [
+        ("signal", "SIGNALS", "A red signal means stop: wait until the other train has passed and it turns green."),
+        ("clock", "STATIONS", "Stop inside each platform zone for two seconds before the clock runs out."),
+        ("pause", "PAUSE", "The pause button (or Escape) pauses the level; this help is there too."),
+     ], "TAP TO DRIVE  3 / 3"),
+]
+
+
+def help_page(title, accent, rows, footer):
+    from drawing import FONT_BOLD
+    w, h = HELP_W, HELP_H
+    cv = panel(w, h, title, accent)
+    top = 6 * 0.7 + 4 + min(86.0, h * 0.17) + 18
+    foot = 60
+    row_h = (h - top - foot) / len(rows)
+    for i, (icon, heading, text) in enumerate(rows):
+        cy = top + row_h * (i + 0.5)
+        s = row_h * 0.72
+        disc = cv.ellipse_mask(52, cy - s / 2, 52 + s, cy + s / 2)
+        cv.shadow(disc, 0, 3, 3, 110)
+        cv.fill(disc, cv.vgrad(lighter(accent, 0.15), darker(accent, 0.3), cy - s / 2, cy + s / 2))
+        put_icon(cv, icon, 52 + s / 2, cy, s * 0.6)
+        x0 = 52 + s + 34
+        cv.text(heading, x0, cy - row_h * 0.2, 30, lighter(accent, 0.5), anchor="lm")
+        lines = wrap(cv, text, 27, w - 60 - x0, FONT_BOLD)
+        for j, line in enumerate(lines[:2]):
+            cv.text(line, x0, cy + row_h * 0.06 + j * 34, 27, CREAM, anchor="lm")
+        if i < len(rows) - 1:
+            rule = cv.mask()
+            ImageDraw.Draw(rule).rectangle(cv.box(52, top + row_h * (i + 1) - 1, w - 52, top + row_h * (i + 1) + 1),
+                                           fill=255)
+            cv.fill(rule, lighter(NAVY, 0.25), 160)
+    cv.text(footer, w / 2, h - foot / 2 - 8, 22, lighter(accent, 0.45))
+    return cv
+
+
 # --- the catalogue -------------------------------------------------------------------
 # (name, design width, design height, what it is for, builder)
 
@@ -936,7 +1011,14 @@ def catalogue():
         ("white", 1280, 800, "full-screen white, for tinted covers (`dummy`); 8 x 5 pixels", lambda: flat((255, 255, 255), 255)),
         ("bg_menu", 1280, 800, "menu and result screen background, at 1x", menu_background),
         ("driver_view", 1280, 800, "driver's cab overlay with see-through windows (`DriverView`), at 1x", driver_view),
+        ("hud_signal_red", 72, 172, "HUD crossing signal showing red (`RedSignal`, `RedSignal1`)",
+         lambda: hud_signal_head(True, False)),
+        ("hud_signal_green", 72, 172, "HUD crossing signal showing green (`GreenSignal`, `GreenSignal1`)",
+         lambda: hud_signal_head(False, True)),
     ]
+    for name, title, accent, rows, footer in HELP_PAGES:
+        pics.append((name, HELP_W, HELP_H, "help overlay page: " + title.lower() + " (`helptex` of `HelpImage`)",
+                     lambda t=title, a=accent, r=rows, f=footer: help_page(t, a, r, f)))
     return pics
 
 
