@@ -249,8 +249,18 @@ InputScript loadInputScript(const std::string& path) {
   InputScript script;
   try {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) {
       script.error = InputScriptError{0, path + ": no such script file"};
+      return script;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+      script.error = InputScriptError{0, path + ": is not a regular file"};
+      return script;
+    }
+    if (std::filesystem::file_size(path, ec) > maxInputScriptBytes) {
+      script.error = InputScriptError{0, path + ": is over " + std::to_string(maxInputScriptBytes >> 20) +
+                                             " MiB; a script holds one event a line"};
       return script;
     }
     const std::optional<std::string> text = engine::readFile(path);

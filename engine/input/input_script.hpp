@@ -10,6 +10,7 @@
 //   5.0 key h                     press and release of a key over two frames
 // @NAME (the rest of the line) is the centre of the named element as drawn at play time.
 // Blank lines and lines starting with '#' are ignored.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,9 +51,13 @@ struct InputScript {
   bool ok() const { return !error.has_value(); }
 };
 
+// Larger files are refused unread: no run needs more, and reading one must not take gigabytes.
+inline constexpr std::uintmax_t maxInputScriptBytes = 4u << 20;
+
 // Stops at the first bad line. Never throws.
 InputScript parseInputScript(std::string_view text);
-// As parseInputScript, with the path in front of the message; a missing file is an error.
+// As parseInputScript, with the path in front of the message; a missing file, one that is
+// not a regular file or one over maxInputScriptBytes is an error.
 InputScript loadInputScript(const std::string& path);
 
 }  // namespace engine

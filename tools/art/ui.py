@@ -873,6 +873,39 @@ def help_page(title, accent, rows, footer):
     return cv
 
 
+CONTROL_ROWS = [
+    ("throttle", "THROTTLE", "Up / Down  or  W / S"),
+    ("stop", "BRAKE", "Space"),
+    ("horn", "HORN", "H"),
+    ("bell", "BELL", "B"),
+    ("light_on", "LIGHTS", "L"),
+    ("camera", "CAMERA", "C"),
+    ("left", "LEFT / RIGHT", "Left / Right  or  A / D"),
+    ("pause", "PAUSE", "P  or  Escape"),
+]
+
+
+def controls_page():
+    """The second pause page: what each control does, and its keys."""
+    w, h = 888, 480
+    cv = panel(w, h, "CONTROLS", BLUE)
+    top = 6 * 0.7 + 4 + min(86.0, h * 0.17) + 14
+    bottom = h - 118  # the page's buttons stand below the table
+    rows = len(CONTROL_ROWS) // 2
+    row_h = (bottom - top) / rows
+    for i, (icon, name, keys) in enumerate(CONTROL_ROWS):
+        col, row = i // rows, i % rows
+        x0 = 40 + col * (w - 80) / 2
+        cy = top + row_h * (row + 0.5)
+        s = row_h * 0.78
+        disc = cv.ellipse_mask(x0, cy - s / 2, x0 + s, cy + s / 2)
+        cv.fill(disc, cv.vgrad(lighter(BLUE, 0.15), darker(BLUE, 0.3), cy - s / 2, cy + s / 2))
+        put_icon(cv, icon, x0 + s / 2, cy, s * 0.62)
+        cv.text(name, x0 + s + 14, cy - row_h * 0.17, 19, lighter(BLUE, 0.55), anchor="lm")
+        cv.text(keys, x0 + s + 14, cy + row_h * 0.2, 18, CREAM, anchor="lm")
+    return cv
+
+
 # --- the catalogue -------------------------------------------------------------------
 # (name, design width, design height, what it is for, builder)
 
@@ -933,6 +966,8 @@ LABEL_BUTTONS = [
     ("btn_no", "NO", RED, None, 204, 70, "exit pop-up: no"),
     ("btn_continue", "CONTINUE", GREEN, None, 204.8, 70.4, "objective page: continue"),
     ("btn_ok", "OK", GREEN, None, 204, 70, "pop-ups: acknowledge"),
+    ("btn_controls_wide", "CONTROLS", BLUE, "throttle", 248, 84, "pause panel: the controls page"),
+    ("btn_help_wide", "HELP", BLUE, "exclamation", 248, 84, "controls page: the help pages"),
     ("btn_wide_green", "", GREEN, None, 248, 84, "blank wide button for a text label"),
     ("btn_wide_orange", "", ORANGE, None, 248, 84, "blank wide button for a text label"),
 ]
@@ -1016,6 +1051,7 @@ def catalogue():
         ("hud_signal_green", 72, 172, "HUD crossing signal showing green (`GreenSignal`, `GreenSignal1`)",
          lambda: hud_signal_head(False, True)),
     ]
+    pics.append(("panel_controls", 888, 480, "second pause page: the controls and their keys (`Pausepage`)", controls_page))
     for name, title, accent, rows, footer in HELP_PAGES:
         pics.append((name, HELP_W, HELP_H, "help overlay page: " + title.lower() + " (`helptex` of `HelpImage`)",
                      lambda t=title, a=accent, r=rows, f=footer: help_page(t, a, r, f)))
