@@ -20,6 +20,7 @@
 #include "engine/gui/gui.hpp"
 #include "engine/input/input.hpp"
 #include "engine/net/net.hpp"
+#include "engine/platform/desktop_input.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/store/store_module.hpp"
@@ -209,14 +210,19 @@ int run(const Options& given) {
   }
   if (options.dumpConfig) std::cout << config << std::endl;
   // Scripts may tap before a screen is up, so this is a report, not a failure.
-  if (auto* in = e.service<engine::Input>())
-    if (auto* scripted = dynamic_cast<engine::ScriptedInputSource*>(in->source()))
+  if (auto* in = e.service<engine::Input>()) {
+    engine::InputSource* source = in->source();
+    // A script plays through the desktop bindings, which hold it.
+    if (auto* desktop = dynamic_cast<engine::DesktopInputSource*>(source); desktop && desktop->inner())
+      source = desktop->inner();
+    if (auto* scripted = dynamic_cast<engine::ScriptedInputSource*>(source))
       if (const std::vector<int>& missed = scripted->missedTapLines(); !missed.empty()) {
         std::string lines;
         for (int line : missed) lines += (lines.empty() ? "" : ", ") + std::to_string(line);
         std::fprintf(stderr, "trainsim: %zu script tap%s hit nothing (line%s %s)\n", missed.size(),
                      missed.size() == 1 ? "" : "s", missed.size() == 1 ? "" : "s", lines.c_str());
       }
+  }
   if (options.headless && !onlyDumping && store.hasPendingChanges()) {
     std::fprintf(stderr, "trainsim: progress was not saved: %s\n", store.saveProblem().c_str());
     return 4;

@@ -152,6 +152,13 @@ ScriptEvent command(Words& words) {
     const std::string_view key = words.next();
     if (key.empty()) throw Failure{"key needs a key name"};
     e.key = toLowerAscii(key);
+    const std::string action = toLowerAscii(words.next());
+    if (action == "down")
+      e.keyAction = ScriptEvent::KeyAction::Down;
+    else if (action == "up")
+      e.keyAction = ScriptEvent::KeyAction::Up;
+    else if (!action.empty())
+      throw Failure{"key " + e.key + ": expected down or up, not " + quoted(std::string_view(action))};
   } else {
     throw Failure{"unknown command " + quoted(name)};
   }

@@ -7,7 +7,9 @@
 //   2.1 release [X Y | @NAME]
 //   3.0 touch 0 began @SliderThumb  touch FINGER began|moved|stationary|ended|cancelled [POS]
 //   4.0 back
-//   5.0 key h                     press and release of a key over two frames
+//   5.0 key h                     press and release of a key
+//   5.0 key up down               a key pressed and held ...
+//   7.0 key up up                 ... until released (keys are lower-case names)
 // @NAME (the rest of the line) is the centre of the named element as drawn at play time.
 // Blank lines and lines starting with '#' are ignored.
 #include <cstdint>
@@ -38,6 +40,8 @@ struct ScriptEvent {
   int finger = 0;                          // touch
   TouchPhase phase = TouchPhase::Began;    // touch
   std::string key;                         // key, lower case
+  enum class KeyAction { Tap, Down, Up };
+  KeyAction keyAction = KeyAction::Tap;    // key
 };
 
 struct InputScriptError {

@@ -81,8 +81,8 @@ void ScriptedInputSource::play(Engine& engine, const ScriptEvent& e, std::vector
       out.push_back(InputEvent::back());
       break;
     case ScriptCommand::Key:
-      out.push_back(InputEvent::keyDown(e.key));
-      out.push_back(InputEvent::keyUp(e.key));
+      if (e.keyAction != ScriptEvent::KeyAction::Up) out.push_back(InputEvent::keyDown(e.key));
+      if (e.keyAction != ScriptEvent::KeyAction::Down) out.push_back(InputEvent::keyUp(e.key));
       break;
   }
 }
