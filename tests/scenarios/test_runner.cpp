@@ -3,7 +3,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
 #include "engine/input/input_script.hpp"
+#include "engine/store/store.hpp"
 #include "tests/scenarios/run_trainsim.hpp"
 
 using scenario::freshDir;
@@ -115,6 +118,32 @@ TEST(Runner, DataFolderThatCannotHoldTheStoreFailsAHeadlessRunUnlessItOnlyDumps)
     EXPECT_TRUE(nlohmann::json::parse(dumping.out).is_object());
   }
   EXPECT_EQ(scenario::readFile(plainFile), "x");
+}
+
+// The player's store in a folder this user may read but not write: it is read (a dump
+// shows the coins), a playing run says progress cannot be saved, and the file stays as it was.
+TEST(Runner, ReadOnlyDataFolderOfAnotherUserIsReadNotLost) {
+  if (::geteuid() != 0 || !std::filesystem::exists("/usr/bin/setpriv"))
+    GTEST_SKIP() << "needs root and setpriv to run the game as another user";
+  auto dir = freshDir("read-only");
+  const auto data = dir / "data";
+  engine::PrefsStore::open(data / "prefs.db")->setInt("TotalMoney", 750);
+  const std::string before = scenario::readFile(data / "prefs.db");
+  std::filesystem::permissions(dir, std::filesystem::perms(0755));
+  const std::string asNobody = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups ";
+
+  auto dumping = runTrainsim("--headless --max-seconds 0.3 --dump-store --data-dir " + data.string(), dir, asNobody);
+  ASSERT_EQ(dumping.exitCode, 0) << dumping.err;
+  EXPECT_EQ(nlohmann::json::parse(dumping.out)["TotalMoney"]["value"], 750) << dumping.out;
+
+  auto playing = runTrainsim("--headless --max-seconds 0.3 --data-dir " + data.string(), dir, asNobody);
+  EXPECT_EQ(playing.exitCode, 4) << playing.err;
+  EXPECT_NE(playing.err.find("progress cannot be saved"), std::string::npos) << playing.err;
+  EXPECT_NE(playing.err.find(data.string()), std::string::npos) << playing.err;
+
+  EXPECT_EQ(scenario::readFile(data / "prefs.db"), before);
+  for (const auto& entry : std::filesystem::directory_iterator(data))
+    EXPECT_EQ(entry.path().filename().string().find("broken"), std::string::npos) << entry.path();
 }
 
 TEST(Runner, HelpListsEveryFlag) {
