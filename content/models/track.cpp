@@ -72,6 +72,7 @@ std::vector<ModelPart> buildTrack(std::span<const glm::vec3> centreline, const T
   const float chunkLength = total / static_cast<float>(chunks);
   // Sleepers keep one spacing along the whole line, whatever the chunking.
   float nextSleeper = std::max(style.sleepersFrom, style.sleeperSpacing * 0.5f);
+  PathWalker sleepers(centreline);
   for (int c = 0; c < chunks; ++c) {
     const float from = chunkLength * static_cast<float>(c), to = chunkLength * static_cast<float>(c + 1);
     std::vector<glm::vec3> piece;
@@ -102,7 +103,7 @@ std::vector<ModelPart> buildTrack(std::span<const glm::vec3> centreline, const T
     }
     steel.color = style.sleeperColour;
     for (; nextSleeper < to && nextSleeper <= total; nextSleeper += style.sleeperSpacing)
-      sleeper(steel, pointAlong(centreline, nextSleeper), style.sink);
+      sleeper(steel, sleepers.at(nextSleeper), style.sink);
     ModelPart rails;
     rails.name = "Track" + std::to_string(c);
     rails.mesh = steel.build();
