@@ -1,11 +1,16 @@
 #include "content/scenes.hpp"
 
+#include <filesystem>
 #include <map>
+#include <system_error>
 
+#include "content/ads_showcase.hpp"
 #include "content/drive_test.hpp"
+#include "content/level_scene.hpp"
 #include "content/placeholder.hpp"
 #include "content/screens_menus.hpp"
 #include "content/showcase.hpp"
+#include "game/driving/level_tables.hpp"
 #include "game/shell/scene_catalogue.hpp"
 
 namespace content {
@@ -28,16 +33,33 @@ const std::map<std::string_view, engine::SceneBuilder>& screenBuilders() {
   return builders;
 }
 
+// A level whose file exists is built from it; the others wait for their files.
+engine::SceneBuilder levelBuilder(int number) {
+  return [number](engine::SceneBuild& build) {
+    std::error_code ec;
+    const auto file = engine::assetsDir() / "levels" / ("level" + std::to_string(number) + ".json");
+    if (std::filesystem::exists(file, ec))
+      buildLevel(build, number);
+    else
+      buildPlaceholder(build);
+  };
+}
+
 }  // namespace
 
 void registerScenes(engine::SceneManager& scenes) {
   for (const std::string& name : game::scenes::buildOrder()) {
+    if (const auto level = game::driving::levelNumberOf(name)) {
+      scenes.add(name, levelBuilder(*level));
+      continue;
+    }
     auto screen = screenBuilders().find(name);
     scenes.add(name, screen != screenBuilders().end() ? screen->second : engine::SceneBuilder(buildPlaceholder));
   }
   scenes.add(kDriveTestScene, [](engine::SceneBuild& build) { buildDriveTest(build); });
   scenes.add("Showcase", buildShowcase);
   scenes.add("ShowcaseTour", buildShowcaseTour);
+  scenes.add("AdsShowcase", buildAdsShowcase);
 }
 
 }  // namespace content

@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 
+#include "game/ads/ad_network_settings.hpp"
+
 namespace trainsim {
 namespace {
 
@@ -97,6 +99,13 @@ const std::vector<Flag>& flags() {
          if (host.empty())
            return "--config-base needs an http:// or https:// address with a host, not \"" + v + "\"";
          o.configBase = v;
+         return std::nullopt;
+       }},
+      {"--ad-networks", "SETTINGS", "change the stand-in ad networks for this run, e.g. primary.fill=0,video.latency=0.5",
+       [](Options& o, const std::string& v) -> std::optional<std::string> {
+         game::ads::AdNetworkSettings probe;
+         if (std::string error = probe.apply(v); !error.empty()) return "--ad-networks: " + error;
+         o.adNetworks = v;
          return std::nullopt;
        }},
       {"--dump-config", nullptr, "print the ads layer's settings as JSON at exit",

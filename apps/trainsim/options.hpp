@@ -23,6 +23,7 @@ struct Options {
   bool dumpStore = false;
   std::string configBase;          // empty: the hosts of assets/config/remote.json
   bool dumpConfig = false;
+  std::string adNetworks;          // --ad-networks: changes to assets/config/ad_networks.json
   std::optional<bool> network;     // --network on|off; unset: ask the system
   std::string logFile;
   std::string traceFile;

@@ -17,6 +17,7 @@
 #include "apps/trainsim/replay.hpp"
 #include "apps/trainsim/save_notice.hpp"
 #include "apps/trainsim/trace_writer.hpp"
+#include "content/level_scene.hpp"
 #include "content/scenes.hpp"
 #include "engine/core/core.hpp"
 #include "engine/gui/gui.hpp"
@@ -28,6 +29,7 @@
 #include "engine/store/store_module.hpp"
 #include "game/ads/ads.hpp"
 #include "game/screens/screens.hpp"
+#include "game/shell/scene_catalogue.hpp"
 #include "game/shell/shell.hpp"
 
 namespace trainsim {
@@ -100,6 +102,11 @@ int run(const Options& given) {
     remote = *fromFile;
   if (!options.configBase.empty()) remote.useBaseForAll(options.configBase);
   remote.dataDir = dataDir;
+  game::ads::AdNetworkSettings& networks = game::ads::AdNetworkSettings::current();
+  if (auto fromFile = game::ads::AdNetworkSettings::fromFile(engine::assetsDir() / "config" / "ad_networks.json"))
+    networks = *fromFile;
+  if (!options.adNetworks.empty()) networks.apply(options.adNetworks);
+  engine::WebViewPlugin::setPlatformClipboard(engine::setSdlClipboardText);
   e.install(std::make_unique<engine::PhysicsWorld>());
   installMedia(e, options);
   if (options.headless)
@@ -157,9 +164,15 @@ int run(const Options& given) {
   if (replay) replay->install(e);
 
   bool reachedUntil = false;
+  // Waiting for one result screen, the other ends the run as a failed test of the level.
+  std::string wrongResult;
   if (untilIndex) {
-    e.scenes().addSceneLoadedListener([&](engine::Scene& s) {
+    const auto complete = e.scenes().indexOf(game::scenes::LevelComplete);
+    const auto failed = e.scenes().indexOf(game::scenes::LevelFailed);
+    const bool waitsForResult = *untilIndex == complete || *untilIndex == failed;
+    e.scenes().addSceneLoadedListener([&, complete, failed, waitsForResult](engine::Scene& s) {
       if (s.buildIndex() == *untilIndex) reachedUntil = true;
+      else if (waitsForResult && (s.buildIndex() == complete || s.buildIndex() == failed)) wrongResult = s.name();
     });
   }
 
@@ -174,10 +187,11 @@ int run(const Options& given) {
   auto last = std::chrono::steady_clock::now();
   auto next = last;
   bool screenshotDone = options.screenshot.empty();
+  bool levelFailed = false;
   bool screenshotFailed = false;
   // A headless screenshot run with no other end ends with its picture.
   const bool endWithScreenshot = options.headless && !options.maxSeconds && options.untilScene.empty();
-  while (!g_interrupted && !e.quitRequested() && !reachedUntil) {
+  while (!g_interrupted && !e.quitRequested() && !reachedUntil && wrongResult.empty()) {
     if (options.maxSeconds && e.time().unscaledTime() + 1e-9 >= *options.maxSeconds) break;
     if (display && !display->pumpEvents(e)) break;
     if (replay && replay->finished()) break;
@@ -192,6 +206,13 @@ int run(const Options& given) {
     if (!options.recordFile.empty()) recorder.beforeFrame(e, frameDt);
     e.frame(frameDt);
     trace.afterFrame(e);
+    // A level that could not be built goes back to the menu on screen; a headless run
+    // has nobody to look at the menu, so it ends here with the reason.
+    if (auto failed = content::takeLevelLoadError(); failed && options.headless) {
+      std::fprintf(stderr, "trainsim: %s\n", failed->c_str());
+      levelFailed = true;
+      break;
+    }
     // Headless frames run far faster than any network: while requests are open, give the
     // transfers a moment per frame so that a run of N seconds sees its downloads finish.
     if (!realTime && http && http->inFlight() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -240,13 +261,17 @@ int run(const Options& given) {
     std::fprintf(stderr, "trainsim: progress was not saved: %s\n", store.saveProblem().c_str());
     return 4;
   }
-  if (screenshotFailed) return 2;
+  if (screenshotFailed || levelFailed) return 2;
   if (!replayedAsRecorded) {
     std::fprintf(stderr, "trainsim: the replay took another course than its recording (see the log)\n");
     return 3;
   }
   if (!screenshotDone && !g_interrupted) {
     std::fprintf(stderr, "trainsim: the run ended before game time %.2f s; no screenshot\n", *options.screenshotAt);
+    return 3;
+  }
+  if (!wrongResult.empty()) {
+    std::fprintf(stderr, "trainsim: the level ended on \"%s\", not \"%s\"\n", wrongResult.c_str(), options.untilScene.c_str());
     return 3;
   }
   if (!options.untilScene.empty() && !reachedUntil && !g_interrupted) {

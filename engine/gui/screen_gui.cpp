@@ -1,6 +1,7 @@
 #include "engine/gui/screen_gui.hpp"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 
@@ -49,6 +50,43 @@ void ScreenGui::guiPass(Engine&) {
       item.textColumn = static_cast<int>(txt->alignment) % 3;
     }
   }
+}
+
+int ScreenGui::pushInputFloor(float depth) {
+  floors_.push_back({nextFloorId_, depth});
+  return nextFloorId_++;
+}
+
+namespace {
+
+long frameNow() {
+  const Engine* e = Engine::currentOrNull();
+  return e ? e->time().frameCount() : 0;
+}
+
+}  // namespace
+
+void ScreenGui::popInputFloor(int id) {
+  const long now = frameNow();
+  for (Floor& f : floors_)
+    if (f.id == id && f.removedInFrame < 0) f.removedInFrame = now;
+}
+
+float ScreenGui::inputFloor() const {
+  const long now = frameNow();
+  float floor = std::numeric_limits<float>::lowest();
+  for (const Floor& f : floors_)
+    if (f.removedInFrame < 0 || f.removedInFrame == now) floor = std::max(floor, f.depth);
+  return floor;
+}
+
+void ScreenGui::endOfFrame(Engine&) {
+  std::erase_if(floors_, [](const Floor& f) { return f.removedInFrame >= 0; });
+}
+
+float ScreenGui::inputFloorOf(const Engine& engine) {
+  const ScreenGui* gui = engine.service<ScreenGui>();
+  return gui ? gui->inputFloor() : std::numeric_limits<float>::lowest();
 }
 
 const ScreenElement* ScreenGui::findElement(const Engine& engine, std::string_view objectName) {

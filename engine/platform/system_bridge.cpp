@@ -1,5 +1,8 @@
 #include "engine/platform/system_bridge.hpp"
 
+#include <algorithm>
+#include <cctype>
+
 #include "engine/core/log.hpp"
 
 namespace engine {
@@ -15,15 +18,19 @@ class BridgeHolder : public EngineModule {
 }  // namespace
 
 bool isOpenableLink(std::string_view url) {
-  for (std::string_view scheme : {std::string_view("market://"), std::string_view("https://")})
-    if (url.size() > scheme.size() && url.substr(0, scheme.size()) == scheme) return true;
-  return false;
+  const std::size_t mark = url.find("://");
+  if (mark == std::string_view::npos || mark + 3 >= url.size()) return false;
+  std::string scheme(url.substr(0, mark));
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (scheme != "market" && scheme != "https" && scheme != "http") return false;
+  // Control characters never reach an opener.
+  return std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
 }
 
 bool SystemBridge::openLink(std::string_view url) {
   const std::string address(url);
   if (!isOpenableLink(address)) {
-    log::warn("open link refused (only market:// and https:// are opened): \"", address, "\"");
+    log::warn("open link refused (only market://, https:// and http:// are opened): \"", address, "\"");
     return false;
   }
   log::info("open link: ", address);

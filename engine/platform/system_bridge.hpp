@@ -13,7 +13,8 @@
 
 namespace engine {
 
-// "market://" store pages and "https://" pages; nothing else leaves the game.
+// "market://" store pages and "https://" or "http://" pages (the scheme in any case, no
+// control characters); nothing else leaves the game.
 bool isOpenableLink(std::string_view url);
 
 class SystemBridge {

@@ -46,11 +46,7 @@ void AdManager::start() {
   gameObject().setName("AdManager");
   SetInitialAdIndex(false);
   if (AllAdsHandler* networks = AllAdsHandler::instance) networks->ThirdNetworkOn = 0;
-  if (Canvasobj) {
-    const auto& children = Canvasobj->transform().children();
-    Allpopups.clear();
-    for (std::size_t i = 0; i + 3 < children.size(); ++i) Allpopups.push_back(&children[i]->gameObject());
-  }
+  registerPopups();
   store.setInt(game::keys::LevelsPageNavigationCount, 0);
   store.setInt(game::keys::UpgradePageNavigationCount, 0);
 }
@@ -154,29 +150,6 @@ engine::Routine AdManager::openMenuAfter(float waitTime) {
   IsMenuLoaded = true;
   engine().scenes().loadScene(game::scenes::TitleBuildIndex);
 }
-
-void AdManager::RunActions(PageType CurrentPage, int LvlNo, int score) {
-  engine::log::info("page report: ", pageName(CurrentPage), " level ", LvlNo, " score ", score);
-}
-
-void AdManager::ShowRewardVideoWithCallback(RewardVideoCallback callback) {
-  engine::log::info("rewarded video: no ad network serves videos in this build; not watched");
-  if (callback) callback(false);
-}
-
-void AdManager::ShowToast(const std::string& msg) { engine::log::info("toast: ", msg); }
-
-void AdManager::Privacypolicybuttonfunction() {
-  engine::log::info("privacypolicy button click url=", Privacypolicyurl);
-  engine::openLink(Privacypolicyurl);
-}
-
-void AdManager::Termsofserviceuttonfunction() {
-  engine::log::info("Termsofservice button click url=", Termofserviceurl);
-  engine::openLink(Termofserviceurl);
-}
-
-void AdManager::ShowMoreGames() { engine::openLink(MoreGamesUrl); }
 
 std::string_view pageName(PageType page) {
   static constexpr std::string_view names[] = {"Menu",      "LvlSelection", "Upgrade",    "InGame",

@@ -1,9 +1,8 @@
 #pragma once
 // The coordinator of the ads layer: the start-up sequence (splash video, first-run page,
 // opening the title screen), the session count, the settings that the remote documents
-// fill and the media lists that the loader downloads into. Page reports, interstitial
-// turns and rewarded videos are a later piece of work: their entry points exist and say
-// honestly that nothing was shown.
+// fill, the media lists that the loader downloads into, the page reports with their
+// interstitial turns, and the rewarded videos.
 #include <array>
 #include <functional>
 #include <string>
@@ -11,8 +10,10 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/routine.hpp"
+#include "engine/core/trace.hpp"
 #include "engine/core/texture.hpp"
 #include "game/ads/ad_types.hpp"
+#include "game/ads/reward_types.hpp"
 
 namespace engine {
 class GameObject;
@@ -31,9 +32,6 @@ class FirstRunPage {
   virtual void Open() = 0;
   virtual bool isOpen() const = 0;
 };
-
-// What a rewarded video reports to the screen that asked: watched to the end or not.
-using RewardVideoCallback = std::function<void(bool isRewarded)>;
 
 class AdManager : public engine::Component {
  public:
@@ -79,10 +77,6 @@ class AdManager : public engine::Component {
   std::vector<engine::GameObject*> Allpopups;
   std::string Privacypolicyurl = "https://www.example.net/trainsim/privacy";
   std::string Termofserviceurl = "https://www.example.net/trainsim/terms";
-  // The makers' developer page in the store (ShowMoreGames).
-  std::string MoreGamesUrl = "market://search?q=pub:Railwright%20Studio";
-  // Coins of the first-run page's gift button.
-  int WelcomeGiftReward = 500;
   // The packed start-up video, played full screen on black; empty for none.
   std::string SplashVideoFile = "video/SplashVideo.mp4";
 
@@ -117,7 +111,7 @@ class AdManager : public engine::Component {
   std::vector<engine::TextureRef> MgImgList;
   std::vector<int> MiniGameAdsDownloadedIndexList;
 
-  // What OpenMenuScene was asked, until the start-up sequence exists to act on it.
+  // Every request of OpenMenuScene in this run, for the loader's checks.
   struct MenuSceneRequest {
     float waitTime;
     bool IsFromXml;
@@ -143,23 +137,87 @@ class AdManager : public engine::Component {
   // True until the splash video has played to its end (or could not be played).
   bool isSplashPlaying() const;
 
-  // Page report of a screen. Interstitials are not built yet: the report is logged.
+  // ---- Page reports, interstitial turns and pre-loads (ad_manager_pages.cpp) ----
+  // The makers' developer page in the application store, and the makers' social pages.
+  std::string MoreGamesUrl = "market://search?q=pub:Example+Rail+Studio";
+  std::string YoutubeUrl = "https://www.youtube.com/@example-rail-studio";
+  std::string TwitterUrl = "https://twitter.com/example_rail";
+  std::string FacebookUrl = "https://www.facebook.com/example.rail.studio";
+  std::string InstagramUrl = "https://www.instagram.com/example.rail.studio";
+
   void RunActions(PageType CurrentPage, int LvlNo, int score);
-  // No ad network serves rewarded videos yet, so the callback hears "not watched".
-  void ShowRewardVideoWithCallback(RewardVideoCallback callback);
-  // A short message over the screen; logged until the web-view bridge exists.
+  void ShowAd();
+  void RequestAd();
+  void RequestAdWithDelay();
+  void setNextInterstitialAdIndex();
+  void setNextVideoAdIndex();
+  void setNextGameAdIndex();
+  bool isWifi_OR_Data_Availble() const;
   void ShowToast(const std::string& msg);
   void Privacypolicybuttonfunction();
   void Termsofserviceuttonfunction();
+  void CloseAllactivepopups();
+  bool Checkanyactivepopupmethod() const;
+  void ShowLCMoreGames();
+  void HideLCMoreGames();
+  void ShowSocialBtns();
+  void HideSocialBtns();
   void ShowMoreGames();
+  // Hook for pop-ups that follow the session count; this game has none.
+  void Opensessionbasedpopups() {}
+  // Registers the children of Canvasobj as the pop-up pages (leaving out the last three)
+  // and the trace values of the turns and outcomes.
+  void registerPopups();
+
+  // ---- Rewarded videos, rewards and social actions (rewarded.cpp) ----
+  RewardVideoCallback RewardSuccessEvent;
+  RatePopupCallback RateSuccessEvent;
+  int VideoRewardCoins = 0;
+  RewardType VideoRewardType = RewardType::WelcomeGift;
+  int WelcomeGiftReward = 500;
+  int RewardToWatchAnotherVideo = 100;
+
+  void RequestRewardVideo();
+  void ShowRewardVideoWithCallback(RewardVideoCallback SuccessCallback);
+  void ShowRewardVideo(int coins, RewardType type);
+  void VideoWatchedSuccessfully(bool isRewarded);
+  bool CheckAndDisplayPopUp(int LvlNo);
+  void ShowRatePopWithCallback(int LvlNo, RatePopupCallback SuccessCallback);
+  bool CheckAndDisplayRatePopUp(int LvlNo);
+  void RatePopupCheckDone();
+  void ShowRatePopUp();
+  void ShowSharePopUp();
+  void FacebookShare(int rewardCoins);
+  // The same, saying whether the share went out (the share pop-up pays only then).
+  bool tryFacebookShare(int rewardCoins);
+  void ShareIT();
+  void YoutubeSubscribe(int rewardCoins);
+  void TwitterFollow(int rewardCoins);
+  void FBLike(int rewardCoins);
+  void InstagramFollow(int rewardCoins);
+  void AddCoinsWithDelay(float waitTime, int coins, RewardDescType TypeofDesc);
+
+  // What a run did, for the trace and --dump-config: each interstitial turn and each
+  // rewarded outcome, counted, the last one with its game time.
+  int interstitialTurns = 0;
+  std::string lastInterstitialTurn;
+  int rewardedOutcomes = 0;
+  std::string lastRewardedOutcome;
+
+ protected:
+  void declareOperations(engine::OperationTable& ops) override;
 
  private:
+  void menuAdStep(int position, bool& flag, bool onlyOnceApplies);
+  void levelMarker(int LvlNo, const char* suffix);
+  void followAction(const std::string& url, std::string_view usedKey, int rewardCoins);
   engine::Routine openMenuAfter(float waitTime);
   engine::Routine firstSceneAfterSplash();
   void showLoading(bool shown);
 
   engine::VideoPlayer* splash_ = nullptr;
   int sceneListener_ = 0;
+  engine::TracedValue traceTurns_, traceTurn_, traceOutcomes_, traceOutcome_;
 };
 
 }  // namespace game::ads

@@ -5,6 +5,8 @@
 #include "engine/platform/system_bridge.hpp"
 #include "engine/store/store_module.hpp"
 #include "engine/tween/tween.hpp"
+#include "game/ads/ad_manager.hpp"
+#include "game/ads/reward_callbacks_handler.hpp"
 #include "game/screens/screen_support.hpp"
 #include "game/shell/shell.hpp"
 
@@ -69,12 +71,16 @@ void WelcomePageHandler::Acceptbuttonclicked() {
 }
 
 void WelcomePageHandler::claimBtnClick() {
-  // The reward dispatcher of the ads layer is not built yet: the gift goes straight onto
-  // the balance, which is what the dispatcher will do too.
+  // The gift is paid as coins: a gift button that adds nothing would tell the player a lie.
+  // The dispatcher pays it and shows its claim pop-up (or a toast) with the gift's wording.
   const int gift = game::ads::AdManager::instance ? game::ads::AdManager::instance->WelcomeGiftReward : 0;
-  engine::PrefsStore& store = engine::prefs();
-  store.setInt(game::keys::TotalMoney, store.getInt(game::keys::TotalMoney) + gift);
-  engine::log::info("welcome gift: ", gift, " coins");
+  if (game::ads::RewardCallbacksHandler* rewards = game::ads::RewardCallbacksHandler::instance) {
+    rewards->AddCoins(gift, game::ads::RewardDescType::WelcomeGift, game::ads::RewardType::Coins);
+  } else {
+    engine::PrefsStore& store = engine::prefs();
+    store.setInt(game::keys::TotalMoney, store.getInt(game::keys::TotalMoney) + gift);
+    engine::log::info("welcome gift: ", gift, " coins");
+  }
   claimInteractive_ = false;
   if (ClaimBtn) ClaimBtn->color.a = 0.45f;
   Close();

@@ -4,14 +4,16 @@
 #include "engine/core/core.hpp"
 #include "engine/platform/platform.hpp"
 
-TEST(SystemBridge, OnlyStoreAndSecureWebLinksAreOpened) {
+TEST(SystemBridge, OnlyStoreAndWebLinksAreOpened) {
   struct Case {
     const char* url;
     bool opened;
   } cases[] = {
       {"market://details?id=net.example.trainsim", true},
+      {"http://www.example.net/plain", true},
+      {"HTTPS://www.example.net/loud", true},
+      {"https://www.example.net/a\nb", false},
       {"https://www.example.net/trainsim/terms", true},
-      {"http://www.example.net/plain", false},
       {"file:///etc/passwd", false},
       {"javascript:alert(1)", false},
       {"https://", false},

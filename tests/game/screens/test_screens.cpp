@@ -150,21 +150,33 @@ TEST(TrainSelection, ChannelCoinsBuyAtOnceAndTheVideoButtonTakesItsPlace) {
   EXPECT_FALSE(shop->YouTubeBtn->gameObject().activeSelf());
 }
 
-TEST(TrainSelection, AVideoNotWatchedPaysNothing) {
+TEST(TrainSelection, OnlyAVideoWatchedToTheEndPays) {
   engine::VideoPlayer::setLockstep(true);
-  ScreensRun run("Splash", "0.5 tap watchVideoBtn\n0.6 tap watchVideoBtn\n", [](engine::PrefsStore& s) {
-    s.setString(game::keys::IsGotWelcomeGift, "true");
-    s.setInt(game::keys::subscribed, 1);
-  });
+  // Too early (nothing loaded yet), then skipped, then watched to the end.
+  ScreensRun run("Splash", "0.5 tap watchVideoBtn\n3.0 tap watchVideoBtn\n4.6 tap AdSkip\n8.0 tap watchVideoBtn\n"
+                           "11.5 tap AdClose\n",
+                 [](engine::PrefsStore& s) {
+                   s.setString(game::keys::IsGotWelcomeGift, "true");
+                   s.setInt(game::keys::subscribed, 1);
+                 });
   run.seconds(0.1);
-  run.e.scenes().loadScene("TrainSelection");  // with the ads layer's object alive
+  // The ads layer's object is alive; the start-up counts as done, as it is by the time a
+  // player reaches the shop.
+  ASSERT_NE(game::ads::AdManager::instance, nullptr);
+  game::ads::AdManager::instance->IsMenuLoaded = true;
+  run.e.scenes().loadScene("TrainSelection");
   run.seconds(0.2);
   auto* shop = run.find<gs::TrainSelection>();
   ASSERT_NE(shop, nullptr);
   EXPECT_TRUE(shop->watchVideoBtn->isDrawn());
   run.seconds(0.5);
-  EXPECT_TRUE(run.log.contains("not watched"));
   EXPECT_EQ(run.coins(), 0);
+  run.seconds(4.5);
+  EXPECT_EQ(run.coins(), 0) << "a skipped video pays nothing";
+  EXPECT_EQ(run.scene(), "TrainSelection") << "the tap on the ad's skip button stays on the ad";
+  run.seconds(7.0);
+  EXPECT_EQ(run.coins(), 500);
+  EXPECT_EQ(shop->totalcoins->text, "500");
 }
 
 TEST(LevelSelection, ThePageShownHoldsTheNewestLevel) {
