@@ -165,6 +165,9 @@ class AdManager : public engine::Component {
   void ShowMoreGames();
   // Hook for pop-ups that follow the session count; this game has none.
   void Opensessionbasedpopups() {}
+  // What runs when the upgrade pop-up closes (the screen that opened it goes on); run once.
+  std::function<void()> UpgradeUnlockCallback;
+  void UpgradeUnlockPopupCheckDone();
   // Registers the children of Canvasobj as the pop-up pages (leaving out the last three)
   // and the trace values of the turns and outcomes.
   void registerPopups();
