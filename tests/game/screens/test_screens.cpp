@@ -23,7 +23,8 @@ auto keys(std::initializer_list<std::pair<std::string, int>> ints) {
 
 TEST(StartUp, FirstRunWaitsForAcceptanceAndTheGiftDoesNotLeadOn) {
   engine::VideoPlayer::setLockstep(true);
-  ScreensRun run("Splash", "4.0 tap ClaimBtn\n4.5 tap ClaimBtn\n5.0 tap AcceptBtn\n");
+  // The gift's coin pop-up comes over the page; its close button shows up late.
+  ScreensRun run("Splash", "4.0 tap ClaimBtn\n7.5 tap CoinsClaimClose\n8.0 tap ClaimBtn\n8.5 tap AcceptBtn\n");
   run.seconds(3.9);
   // The splash has played; the welcome page is up and nothing else has opened.
   ASSERT_NE(gs::WelcomePageHandler::instance, nullptr);
@@ -35,10 +36,10 @@ TEST(StartUp, FirstRunWaitsForAcceptanceAndTheGiftDoesNotLeadOn) {
   EXPECT_EQ(run.coins(), 500);
   EXPECT_TRUE(gs::WelcomePageHandler::instance->isOpen());
   EXPECT_FALSE(gs::WelcomePageHandler::instance->claimInteractive());
-  run.seconds(0.5);
-  EXPECT_EQ(run.coins(), 500);
+  run.seconds(4.0);
+  EXPECT_EQ(run.coins(), 500) << "a second press of the spent gift button pays nothing";
   EXPECT_EQ(run.scene(), "Splash");
-  run.seconds(1.0);
+  run.seconds(0.5);
   EXPECT_EQ(run.store->getString(game::keys::IsGotWelcomeGift), "true");
   run.seconds(5.0);
   EXPECT_EQ(run.scene(), "Menu");
