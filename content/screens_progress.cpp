@@ -2,6 +2,7 @@
 #include "content/models/models.hpp"
 #include "content/screens_menus.hpp"
 #include "content/showcase.hpp"
+#include "content/promotion_elements.hpp"
 #include "content/ui_kit.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/render/components.hpp"
@@ -115,6 +116,12 @@ void buildTrainSelectionScreen(engine::SceneBuild& build) {
   shop.YouTubeBtn = &ui::image(scene, "YouTubeBtn", &root, {0.08f, 0.13f, 5.0f}, "btn_channel", {88, 88});
   ui::shadowedText(scene, "YouTubeReward", &shop.YouTubeBtn->gameObject(), {0.0f, -0.075f, 0.1f}, "+500", w / 64,
                    ui::kGold);
+  // The dearest train can also be had for three videos watched in one visit.
+  engine::ScreenImage& lock = ui::image(scene, "WatchToUnlock", &root, {0.25f, 0.15f, 5.0f}, "btn_wide_green", {248, 84});
+  auto& unlock = lock.gameObject().addComponent<game::screens::WatchToUnlockWeapon>();
+  unlock.GunNum = 8;
+  unlock.WatchText = &ui::shadowedText(scene, "WatchText", &lock.gameObject(), {0.0f, 0.0f, 0.1f}, "", w / 64);
+  shop.watchUnlock = &unlock;
   shop.watchVideoBtn = &ui::image(scene, "watchVideoBtn", &root, {0.08f, 0.13f, 5.0f}, "btn_video", {88, 88});
   ui::shadowedText(scene, "VideoReward", &shop.watchVideoBtn->gameObject(), {0.0f, -0.075f, 0.1f}, "+500", w / 64,
                    ui::kGold);
@@ -203,6 +210,8 @@ void buildLevelCompleteScreen(engine::SceneBuild& build) {
     ui::image(scene, "RateStar" + std::to_string(i + 1), done.ratepopup, {0.42f + 0.04f * static_cast<float>(i), 0.61f, 22.0f},
               "star_filled", {44, 44});
   ui::image(scene, "ShareIcon", done.friendspopup, {0.5f, 0.61f, 22.0f}, "btn_share", {64, 64});
+  addMiniVideo(scene, "LCMiniVideo", {0.1f, 0.11f, 8.0f}, 200.0f, game::ads::PageType::LCPage);
+  addMoreGamesTile(scene, "LCGameTile", {0.9f, 0.11f, 8.0f}, 180.0f, game::ads::Internaladvertisement::Game::Game2);
 }
 
 void buildLevelFailedScreen(engine::SceneBuild& build) {
@@ -225,6 +234,8 @@ void buildLevelFailedScreen(engine::SceneBuild& build) {
   failed.mgPos = {0.58f, 0.265f, 5.0f};
   failed.homeBtn = &ui::image(scene, "homeBtn", &root, {failed.homePos.x, -0.3f, 5.0f}, "btn_home", {84, 84});
   failed.mgBtn = &ui::image(scene, "mgBtn", &root, {failed.mgPos.x, -0.3f, 5.0f}, "btn_more_games", {84, 84});
+  addMiniVideo(scene, "LFMiniVideo", {0.1f, 0.11f, 8.0f}, 200.0f, game::ads::PageType::LFPage);
+  addMoreGamesTile(scene, "LFGameTile", {0.9f, 0.11f, 8.0f}, 180.0f, game::ads::Internaladvertisement::Game::Game3);
 }
 
 }  // namespace content

@@ -1,5 +1,7 @@
 // The start-up, title, loading and menu scenes.
 #include "content/screens_menus.hpp"
+#include "content/daily_reward_panel.hpp"
+#include "content/promotion_elements.hpp"
 #include "content/showcase.hpp"
 #include "content/ui_kit.hpp"
 #include "engine/audio/audio.hpp"
@@ -181,6 +183,11 @@ void buildMenuScreen(engine::SceneBuild& build) {
   menu.sounddummy = &ui::image(scene, "sounddummy", &sbg, {0.6f, 0.25f, 4.0f}, "switch_knob", {52, 52});
   menu.settings_home = &ui::image(scene, "settings_home", &root, {0.44f, -1.5f, 5.0f}, "btn_home", {84, 84});
   menu.settings_moregames = &ui::image(scene, "settings_moregames", &root, {0.56f, -1.5f, 5.0f}, "btn_more_games", {84, 84});
+
+  // Our other games on the right, and the daily reward over everything until it is claimed.
+  addMiniVideo(scene, "MenuMiniVideo", {0.85f, 0.64f, 8.0f}, 240.0f, game::ads::PageType::Menu);
+  addMoreGamesTile(scene, "MenuGameTile", {0.85f, 0.36f, 8.0f}, 200.0f, game::ads::Internaladvertisement::Game::Game1);
+  menuCamera.daily = &buildDailyRewardPanel(scene);
 }
 
 }  // namespace content

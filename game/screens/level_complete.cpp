@@ -6,6 +6,7 @@
 #include "engine/store/store_module.hpp"
 #include "engine/tween/tween.hpp"
 #include "game/ads/ad_manager.hpp"
+#include "game/ads/reward_popups.hpp"
 #include "game/screens/level_selection.hpp"
 #include "game/screens/screen_support.hpp"
 #include "game/shell/shell.hpp"
@@ -21,6 +22,7 @@ bool among(const std::array<int, N>& moments, int u) {
 }  // namespace
 
 void LevelComplete::declareOperations(engine::OperationTable& ops) {
+  ops.add("OfferUpgrade", &LevelComplete::OfferUpgrade);
   ops.add("ShowAd", &LevelComplete::ShowAd);
   ops.add("HomePage", &LevelComplete::HomePage);
   ops.add("NextPage", &LevelComplete::NextPage);
@@ -107,6 +109,30 @@ void LevelComplete::ShowAd() {
   if (game::ads::AdManager* ads = game::ads::AdManager::instance)
     ads->RunActions(game::ads::PageType::LC, LevelSelection1::level,
                     engine::prefs().getInt(game::keys::totalScore, 0));
+  invoke("OfferUpgrade", 1.5f);
+}
+
+void LevelComplete::OfferUpgrade() {
+  game::ads::AdManager* ads = game::ads::AdManager::instance;
+  game::ads::Watchvideoupgradescript* pop = game::ads::Watchvideoupgradescript::Obj;
+  const std::vector<int>& levels = ads ? ads->Watchvideoupgradelevelcomplete : std::vector<int>{};
+  if (!pop || std::find(levels.begin(), levels.end(), LevelSelection1::level) == levels.end()) return;
+  // Not over the rate or share pop-up, and only while a train is still to be had.
+  if (ads->Checkanyactivepopupmethod() || (ratepopup && ratepopup->activeInHierarchy()) ||
+      (friendspopup && friendspopup->activeInHierarchy()))
+    return;
+  int train = 0;
+  for (int n = 2; n <= 8 && !train; ++n)
+    if (engine::prefs().getInt(game::keys::train(n)) != 1) train = n;
+  if (!train) return;
+  pop->Currentpopuptype = game::ads::Watchvideoupgradescript::PopupKind::Levelcompeltebased;
+  pop->Upgradeindex = train;
+  pop->upgradeGranted = [train] {
+    engine::prefs().setInt(game::keys::train(train), 1);
+    if (game::ads::AdManager* a = game::ads::AdManager::instance)
+      a->ShowToast("Train " + std::to_string(train) + " is yours!");
+  };
+  pop->EnableWatchvideoupgradepopup();
 }
 
 void LevelComplete::HomePage() { engine().scenes().loadScene(game::scenes::Menu); }

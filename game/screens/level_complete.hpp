@@ -54,6 +54,9 @@ class LevelComplete : public engine::Component {
   void update() override;
 
   void ShowAd();
+  // The upgrade-for-a-video pop-up at the levels the common document lists: the next
+  // train not owned for one watched video.
+  void OfferUpgrade();
   void HomePage();
   void NextPage();
   void ShowNextLevel();

@@ -1,5 +1,7 @@
 #include "game/screens/train_selection.hpp"
 
+#include "game/screens/video_unlocks.hpp"
+
 #include "engine/store/store_module.hpp"
 #include "engine/platform/system_bridge.hpp"
 #include "engine/tween/tween.hpp"
@@ -94,6 +96,10 @@ engine::Routine TrainSelection::MoveObject(engine::Transform* target, glm::quat 
 
 void TrainSelection::CheckLocks() {
   const int n = trainno;
+  if (watchUnlock) {
+    watchUnlock->gameObject().setActive(watchUnlock->GunNum == n && !owned(n));
+    watchUnlock->unlocked = [this] { CheckLocks(); };
+  }
   const auto index = static_cast<std::size_t>(n - 1);
   engine::TweenOptions fade;
   if (owned(n)) {

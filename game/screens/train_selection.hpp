@@ -50,6 +50,8 @@ class TrainSelection : public engine::Component {
   engine::ScreenText* trainname = nullptr;
   std::vector<std::string> trainnames;
   std::string channelPage;
+  // The lock overlay of one train (shown while that train is on display and not owned).
+  class WatchToUnlockWeapon* watchUnlock = nullptr;
 
   void start() override;
   void update() override;

@@ -33,9 +33,9 @@ std::vector<std::string> scenesLoaded(const std::string& log) {
 TEST(Flow, FreshStoreToTheFirstLevelAndBackWithMoreCoins) {
   auto dir = freshDir("flow");
   const std::string data = " --headless --data-dir " + dir.string();
-  // A first run: accept the terms, buy nothing, train 1, level 1.
+  // A first run: accept the terms, claim the first day's coins, buy nothing, train 1, level 1.
   auto toLevel = writeScript(dir, "to_level.txt",
-                             "4.0 tap AcceptBtn\n12.0 tap play\n13.5 tap play\n14.5 tap LevelBtn1\n");
+                             "4.0 tap AcceptBtn\n11.0 tap claim\n15.0 tap play\n16.5 tap play\n17.5 tap LevelBtn1\n");
   auto first = runTrainsim("--script " + toLevel.string() + " --until-scene Level1 --max-seconds 25 --dump-store" + data,
                            dir);
   ASSERT_EQ(first.exitCode, 0) << first.err;
@@ -56,7 +56,7 @@ TEST(Flow, FreshStoreToTheFirstLevelAndBackWithMoreCoins) {
   ASSERT_EQ(second.exitCode, 0) << second.err;
   store = nlohmann::json::parse(second.out);
   EXPECT_EQ(store["unlockLevels"]["value"], 2);
-  EXPECT_EQ(store["TotalMoney"]["value"], 400);
+  EXPECT_EQ(store["TotalMoney"]["value"], 400 + 100) << "the level and the first day's reward";
 }
 
 TEST(Flow, LaterRunsSkipTheWelcomePageAndLevelFlagGoesThroughLoading) {

@@ -310,7 +310,8 @@ TEST_F(RewardPopups, TheUpgradePopUpAlternatesItsDesignsAndGrantsOnlyAWatchedVid
 TEST_F(RewardPopups, ARewardNotificationOpensItsPopUpWhoseClaimMakesWayForContinue) {
   engine::installNotificationScheduler(
       engine(), std::make_unique<engine::NotificationScheduler>(run->dir, std::string("Reward")));
-  start();  // the documents fail in more than the 2 s the pop-up waits
+  start();
+  advance(2.1);  // it opens 2 s after the start
   ASSERT_TRUE(shown("NotificationRewardPop"));
   advance(0.9);
   ASSERT_TRUE(tap("NotificationClaimBtn"));

@@ -22,6 +22,14 @@
 
 namespace screens_test {
 
+// A player who has claimed today's daily reward already: the menu opens without its panel.
+inline void dailyClaimedToday(engine::PrefsStore& s) {
+  s.setInt(game::keys::Daily, 1);
+  s.setString(game::keys::PlayDate, engine::formatLocalTime(engine::wallNow()));
+  s.setInt(game::keys::TotalDays, 1);
+  s.setInt(game::keys::RewardClaimed, 1);
+}
+
 struct ScreensRun {
   // Keys are written before the first scene wakes, as a store from an earlier run would hold them.
   ScreensRun(const std::string& startScene, const std::string& script, std::function<void(engine::PrefsStore&)> keys = {},

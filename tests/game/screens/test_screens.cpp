@@ -76,7 +76,7 @@ TEST(Menu, PlayDuringTheShowTransitionIsIgnored) {
     const char* after;
   } cases[] = {{"1.2 tap play\n", "Menu"}, {"2.7 tap play\n", "TrainSelection"}};
   for (const Case& c : cases) {
-    ScreensRun run("Menu", c.script);
+    ScreensRun run("Menu", c.script, screens_test::dailyClaimedToday);
     run.seconds(3.2);
     EXPECT_EQ(run.scene(), c.after) << c.script;
   }
@@ -86,7 +86,8 @@ TEST(Menu, SoundSwitchHoldsAcrossScenesButNotRestarts) {
   {
     ScreensRun run("Menu",
                    "3.0 tap settingsbutton\n4.0 tap soundbutton\n5.0 tap settings_home\n7.0 tap play\n"
-                   "8.0 tap Backbtn\n");
+                   "8.0 tap Backbtn\n",
+                   screens_test::dailyClaimedToday);
     run.seconds(4.2);
     EXPECT_FALSE(gs::Newmenu::sound);
     EXPECT_EQ(run.audio->listenerVolume(), 0.0f);
@@ -98,7 +99,10 @@ TEST(Menu, SoundSwitchHoldsAcrossScenesButNotRestarts) {
     EXPECT_EQ(run.scene(), "Menu");
     EXPECT_EQ(run.store->getString(game::keys::sound), "False");
   }
-  ScreensRun restart("Menu", "", [](engine::PrefsStore& s) { s.setString(game::keys::sound, "False"); });
+  ScreensRun restart("Menu", "", [](engine::PrefsStore& s) {
+    screens_test::dailyClaimedToday(s);
+    s.setString(game::keys::sound, "False");
+  });
   restart.seconds(0.2);
   EXPECT_EQ(restart.audio->listenerVolume(), 1.0f);
   EXPECT_EQ(restart.store->getString(game::keys::sound), "True");
