@@ -16,22 +16,21 @@ void ScreenGui::remove(ScreenElement* e) {
 }
 
 void ScreenGui::guiPass(Engine&) {
-  std::vector<const ScreenElement*>& drawn = drawn_;
+  std::vector<Drawn>& drawn = drawn_;
   drawn.clear();
   for (const ScreenElement* e : elements_)
-    if (e->isDrawn() && !e->gameObject().destroyPending()) drawn.push_back(e);
+    if (e->isDrawn() && !e->gameObject().destroyPending()) drawn.push_back({e->depth(), e->order(), e});
   // The creation order breaks ties, so a plain sort keeps equal depths in a fixed order
   // (and, unlike a stable sort, needs no scratch buffer).
-  std::sort(drawn.begin(), drawn.end(), [](const ScreenElement* a, const ScreenElement* b) {
-    float da = a->depth(), db = b->depth();
-    return da < db || (da == db && a->order() < b->order());
+  std::sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) {
+    return a.depth < b.depth || (a.depth == b.depth && a.order < b.order);
   });
   // Items are rewritten in place: their text buffers stay, so steady frames do not allocate.
   drawList_.resize(drawn.size());
   for (std::size_t i = 0; i < drawn.size(); ++i) {
-    const ScreenElement* e = drawn[i];
+    const ScreenElement* e = drawn[i].element;
     DrawItem& item = drawList_[i];
-    item.depth = e->depth();
+    item.depth = drawn[i].depth;
     item.rect = e->screenRect();
     item.object = &e->gameObject();
     if (auto* img = dynamic_cast<const ScreenImage*>(e)) {
@@ -57,14 +56,31 @@ int ScreenGui::pushInputFloor(float depth) {
   return nextFloorId_++;
 }
 
+namespace {
+
+long frameNow() {
+  const Engine* e = Engine::currentOrNull();
+  return e ? e->time().frameCount() : 0;
+}
+
+}  // namespace
+
 void ScreenGui::popInputFloor(int id) {
-  std::erase_if(floors_, [id](const Floor& f) { return f.id == id; });
+  const long now = frameNow();
+  for (Floor& f : floors_)
+    if (f.id == id && f.removedInFrame < 0) f.removedInFrame = now;
 }
 
 float ScreenGui::inputFloor() const {
+  const long now = frameNow();
   float floor = std::numeric_limits<float>::lowest();
-  for (const Floor& f : floors_) floor = std::max(floor, f.depth);
+  for (const Floor& f : floors_)
+    if (f.removedInFrame < 0 || f.removedInFrame == now) floor = std::max(floor, f.depth);
   return floor;
+}
+
+void ScreenGui::endOfFrame(Engine&) {
+  std::erase_if(floors_, [](const Floor& f) { return f.removedInFrame >= 0; });
 }
 
 float ScreenGui::inputFloorOf(const Engine& engine) {
