@@ -310,8 +310,10 @@ TEST_F(RewardPopups, TheUpgradePopUpAlternatesItsDesignsAndGrantsOnlyAWatchedVid
 TEST_F(RewardPopups, ARewardNotificationOpensItsPopUpWhoseClaimMakesWayForContinue) {
   engine::installNotificationScheduler(
       engine(), std::make_unique<engine::NotificationScheduler>(run->dir, std::string("Reward")));
+  const double started = clock();
   start();
-  advance(2.1);  // it opens 2 s after the start
+  // The pop-up opens 2 s of game time after the start, however quickly the documents fail.
+  advanceTo(started + 2.1);
   ASSERT_TRUE(shown("NotificationRewardPop"));
   advance(0.9);
   ASSERT_TRUE(tap("NotificationClaimBtn"));
