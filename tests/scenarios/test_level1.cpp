@@ -81,7 +81,7 @@ TEST(Level1, StandingStillItRunsOutOfTime) {
 TEST(Level1, FromAFreshStoreToAWinAndOnToLevel2) {
   const auto dir = scenario::freshDir("level1-flow");
   const std::string data = " --headless --data-dir " + (dir / "data").string();
-  std::ofstream(dir / "a.txt") << "4.0 tap AcceptBtn\n12.0 tap play\n13.5 tap play\n14.5 tap LevelBtn1\n";
+  std::ofstream(dir / "a.txt") << "4.0 tap AcceptBtn\n11.0 tap claim\n15.0 tap play\n16.5 tap play\n17.5 tap LevelBtn1\n";
   auto a = scenario::runTrainsim("--script " + (dir / "a.txt").string() + " --until-scene Level1 --max-seconds 25" + data, dir);
   ASSERT_EQ(a.exitCode, 0) << a.err;
 
@@ -106,7 +106,7 @@ TEST(Level1, FromAFreshStoreToAWinAndOnToLevel2) {
   ASSERT_NE(brace, std::string::npos);
   const json store = json::parse(b.out.substr(brace), nullptr, false);
   EXPECT_EQ(storedInt(store, "unlockLevels"), 2);
-  EXPECT_EQ(storedInt(store, "TotalMoney"), 400) << "level 1's first win, nothing bought";
+  EXPECT_EQ(storedInt(store, "TotalMoney"), 400 + 100) << "level 1's first win and the first day's reward, nothing bought";
   EXPECT_EQ(storedInt(store, "SessionCount"), 1);
   std::filesystem::remove_all(dir);
 }
