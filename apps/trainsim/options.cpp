@@ -119,6 +119,13 @@ const std::vector<Flag>& flags() {
          o.train = n;
          return std::nullopt;
        }},
+      {"--level", "N", "start level N (1 to 20) with the train of --train",
+       [](Options& o, const std::string& v) -> std::optional<std::string> {
+         int n = 0;
+         if (auto err = positiveInt("--level", v, n, 20)) return err;
+         o.level = n;
+         return std::nullopt;
+       }},
       {"--screenshot", "FILE", "write a PNG of the frame at game time --at T (also with --headless)",
        [](Options& o, const std::string& v) -> std::optional<std::string> {
          if (v.empty()) return "--screenshot needs a file name";
@@ -163,7 +170,7 @@ const std::vector<Flag>& flags() {
 
 // Flags whose subjects are not in this build yet; named so that the message is clear.
 const std::vector<std::string>& notYetAvailable() {
-  static const std::vector<std::string> names = {"--level", "--autopilot"};
+  static const std::vector<std::string> names = {"--autopilot"};
   return names;
 }
 
@@ -199,6 +206,7 @@ std::variant<Options, OptionsError> parseOptions(const std::vector<std::string>&
     if (auto err = flag->apply(o, value)) return OptionsError{*err};
   }
   if (o.screenshot.empty() != !o.screenshotAt) return OptionsError{"--screenshot and --at go together"};
+  if (o.level && !o.startScene.empty()) return OptionsError{"--level and --start-scene choose the first scene both; give one"};
   return o;
 }
 

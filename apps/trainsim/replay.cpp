@@ -50,6 +50,7 @@ Json startOf(const Options& o, engine::Engine& engine) {
   s["headless"] = o.headless;
   s["startScene"] = o.startScene;
   if (o.train) s["train"] = *o.train;
+  if (o.level) s["level"] = *o.level;
   if (o.network) s["network"] = *o.network;
   if (!o.configBase.empty()) s["configBase"] = o.configBase;
   if (!o.script.empty()) s["script"] = o.script;  // for the reader: its events are in the file
@@ -280,6 +281,7 @@ std::optional<Options> ReplayPlayer::options(const Options& given, std::string& 
   else if (given.fixedSize) clash = "--size";
   else if (given.fps != d.fps) clash = "--fps";
   else if (given.train) clash = "--train";
+  else if (given.level) clash = "--level";
   else if (given.network) clash = "--network";
   else if (!given.configBase.empty()) clash = "--config-base";
   else if (!given.recordFile.empty()) clash = "--record";
@@ -300,6 +302,7 @@ std::optional<Options> ReplayPlayer::options(const Options& given, std::string& 
     o.fps = s.value("fps", d.fps);
     o.startScene = s.value("startScene", std::string());
     if (s.contains("train")) o.train = s["train"].get<int>();
+    if (s.contains("level")) o.level = s["level"].get<int>();
     // Downloads are not part of a recording: the replay sees no network, as the recorded
     // run did when it was made offline.
     o.network = false;

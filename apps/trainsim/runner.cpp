@@ -14,6 +14,7 @@
 #include "apps/trainsim/media_setup.hpp"
 #include "apps/trainsim/replay.hpp"
 #include "apps/trainsim/trace_writer.hpp"
+#include "content/level_scene.hpp"
 #include "content/scenes.hpp"
 #include "engine/core/core.hpp"
 #include "engine/gui/gui.hpp"
@@ -22,6 +23,7 @@
 #include "engine/store/store_module.hpp"
 #include "game/ads/ads.hpp"
 #include "game/screens/train_selection.hpp"
+#include "game/shell/scene_catalogue.hpp"
 
 namespace trainsim {
 namespace {
@@ -89,7 +91,10 @@ int run(const Options& given) {
   if (options.train) game::screens::TrainSelection::trainno = *options.train;
 
   content::registerScenes(e.scenes());
-  if (!options.startScene.empty()) {
+  if (options.level) {
+    // Straight into the level; the menus will route this through the loading screen.
+    e.scenes().loadScene(game::scenes::level(*options.level));
+  } else if (!options.startScene.empty()) {
     if (!e.scenes().loadScene(options.startScene)) {
       std::fprintf(stderr, "trainsim: --start-scene: no scene named \"%s\"\n", options.startScene.c_str());
       return 2;
@@ -123,9 +128,15 @@ int run(const Options& given) {
   if (replay) replay->install(e);
 
   bool reachedUntil = false;
+  // Waiting for one result screen, the other ends the run as a failed test of the level.
+  std::string wrongResult;
   if (untilIndex) {
-    e.scenes().addSceneLoadedListener([&](engine::Scene& s) {
+    const auto complete = e.scenes().indexOf(game::scenes::LevelComplete);
+    const auto failed = e.scenes().indexOf(game::scenes::LevelFailed);
+    const bool waitsForResult = *untilIndex == complete || *untilIndex == failed;
+    e.scenes().addSceneLoadedListener([&, complete, failed, waitsForResult](engine::Scene& s) {
       if (s.buildIndex() == *untilIndex) reachedUntil = true;
+      else if (waitsForResult && (s.buildIndex() == complete || s.buildIndex() == failed)) wrongResult = s.name();
     });
   }
 
@@ -140,10 +151,11 @@ int run(const Options& given) {
   auto last = std::chrono::steady_clock::now();
   auto next = last;
   bool screenshotDone = options.screenshot.empty();
+  bool levelFailed = false;
   bool screenshotFailed = false;
   // A headless screenshot run with no other end ends with its picture.
   const bool endWithScreenshot = options.headless && !options.maxSeconds && options.untilScene.empty();
-  while (!g_interrupted && !e.quitRequested() && !reachedUntil) {
+  while (!g_interrupted && !e.quitRequested() && !reachedUntil && wrongResult.empty()) {
     if (options.maxSeconds && e.time().unscaledTime() + 1e-9 >= *options.maxSeconds) break;
     if (display && !display->pumpEvents(e)) break;
     if (replay && replay->finished()) break;
@@ -157,6 +169,13 @@ int run(const Options& given) {
     if (!options.recordFile.empty()) recorder.beforeFrame(e, frameDt);
     e.frame(frameDt);
     trace.afterFrame(e);
+    // A level that could not be built goes back to the menu on screen; a headless run
+    // has nobody to look at the menu, so it ends here with the reason.
+    if (auto failed = content::takeLevelLoadError(); failed && options.headless) {
+      std::fprintf(stderr, "trainsim: %s\n", failed->c_str());
+      levelFailed = true;
+      break;
+    }
     // Headless frames run far faster than any network: while requests are open, give the
     // transfers a moment per frame so that a run of N seconds sees its downloads finish.
     if (!realTime && http && http->inFlight() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -187,13 +206,17 @@ int run(const Options& given) {
     if (auto* store = e.service<engine::PrefsStore>()) std::cout << store->toJson() << std::endl;
   }
   if (options.dumpConfig) std::cout << config << std::endl;
-  if (screenshotFailed) return 2;
+  if (screenshotFailed || levelFailed) return 2;
   if (!replayedAsRecorded) {
     std::fprintf(stderr, "trainsim: the replay took another course than its recording (see the log)\n");
     return 3;
   }
   if (!screenshotDone && !g_interrupted) {
     std::fprintf(stderr, "trainsim: the run ended before game time %.2f s; no screenshot\n", *options.screenshotAt);
+    return 3;
+  }
+  if (!wrongResult.empty()) {
+    std::fprintf(stderr, "trainsim: the level ended on \"%s\", not \"%s\"\n", wrongResult.c_str(), options.untilScene.c_str());
     return 3;
   }
   if (!options.untilScene.empty() && !reachedUntil && !g_interrupted) {

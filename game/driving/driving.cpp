@@ -8,6 +8,7 @@ void resetStatics() {
   Checking::resetStatics();
   TrainSound::resetStatics();
   CamFollow::resetStatics();
+  GameManagerScript::resetStatics();
   leveltest::resetStatics();
 }
 

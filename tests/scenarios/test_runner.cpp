@@ -1,12 +1,17 @@
 // The runner end to end: flags, errors, the store dump and the trace.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 
 #include "tests/scenarios/run_trainsim.hpp"
 
 using scenario::freshDir;
 using scenario::runTrainsim;
+using scenario::readFile;
 
 TEST(Runner, HeadlessRunOfTheFirstSceneDumpsTheStore) {
   auto dir = freshDir("dump");
@@ -68,6 +73,9 @@ TEST(Runner, BadInputEndsTheRunWithAMessageNamingIt) {
       {"--script " + (dir / "bad.txt").string(), "line 2"},
       {"--screenshot " + (dir / "a.png").string(), "--at"},
       {"--at -1", "--at"},
+      {"--level 0", "--level"},
+      {"--level 21", "--level"},
+      {"--level 1 --start-scene Menu", "--level"},
   };
   for (const Case& c : cases) {
     auto r = runTrainsim("--headless --max-seconds 1 --data-dir " + dir.string() + " " + c.args, dir);
@@ -82,6 +90,28 @@ TEST(Runner, HelpListsEveryFlag) {
   EXPECT_EQ(r.exitCode, 0);
   for (const char* flag : {"--headless", "--data-dir", "--size", "--fps", "--seed", "--script", "--start-scene",
                            "--until-scene", "--max-seconds", "--dump-store", "--log", "--trace", "--screenshot", "--at",
-                           "--record", "--replay"})
+                           "--record", "--replay", "--level"})
     EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
+}
+
+// A level file that is not sound stops a headless run with the file and the place named.
+TEST(Runner, ABrokenLevelFileEndsAHeadlessRunNamingThePlace) {
+  auto dir = freshDir("broken-level");
+  const auto assets = dir / "assets";
+  std::filesystem::create_directories(assets / "levels");
+  const auto real = std::filesystem::path(std::getenv("TRAINSIM_SOURCE_DIR")) / "assets";
+  for (const auto& entry : std::filesystem::directory_iterator(real))
+    if (entry.path().filename() != "levels") std::filesystem::create_directory_symlink(entry.path(), assets / entry.path().filename());
+  std::string good = readFile(real / "levels" / "level1.json");
+  const auto at = good.find("\"stop\": 1560");
+  ASSERT_NE(at, std::string::npos);
+  good.replace(at, 12, "\"stop\": 9000");
+  std::ofstream(assets / "levels" / "level1.json") << good;
+  ::setenv("TRAINSIM_ASSETS", assets.c_str(), 1);
+  auto r = runTrainsim("--headless --level 1 --max-seconds 5 --data-dir " + (dir / "data").string(), dir);
+  ::unsetenv("TRAINSIM_ASSETS");
+  EXPECT_EQ(r.exitCode, 2) << r.err;
+  EXPECT_NE(r.err.find("levels/level1.json: /stations/1: reaches 9012 m, beyond the end of line \"main\""), std::string::npos)
+      << r.err;
+  std::filesystem::remove_all(dir);
 }

@@ -1,0 +1,35 @@
+#pragma once
+// What a level shows around its lines: the visible track, the ground with its trees and
+// houses, the stations with their platforms and buildings, and the boards along the line
+// (speed limits, horn points, stops). Built once per level text and shared by every
+// build of that level, so a retry costs only its objects.
+#include <memory>
+#include <vector>
+
+#include "content/level_file.hpp"
+#include "content/models/models.hpp"
+#include "engine/core/core.hpp"
+
+namespace content {
+
+struct LevelLook {
+  LevelLines lines;
+  std::vector<models::ModelPart> track, branchTrack, platforms, boards;
+  std::vector<std::vector<models::ModelPart>> ground;  // per tile
+  std::vector<models::ModelPart> trees, houses;
+  struct Building {
+    std::vector<models::ModelPart> parts;
+    glm::vec3 at{0.0f};
+    float yaw = 0.0f;
+  };
+  std::vector<Building> stations;
+};
+
+std::shared_ptr<const LevelLook> levelLook(const LevelFile& level);
+void addLevelScenery(engine::Scene& scene, const LevelLook& look);
+
+// The red board that marks where a stop zone ends, and the barrier beyond it.
+engine::MeshRef stopBoardMesh();
+engine::MeshRef barrierMesh();
+
+}  // namespace content
