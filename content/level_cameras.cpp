@@ -91,12 +91,13 @@ LevelCameras buildLevelCameras(engine::Scene& scene, const LevelCameraSetup& set
 
   out.orbit = &scene.createObject("Main Camera (2)");
   lens(*out.orbit, 1.0f).setEnabled(false);
-  out.orbit->transform().setPosition(trainAt - forward * 20.0f + glm::vec3(0.0f, 6.0f, 0.0f));
+  // Behind and well above the engine, over the coaches, with the line ahead in view.
+  out.orbit->transform().setPosition(trainAt - forward * 26.0f + glm::vec3(0.0f, 15.0f, 0.0f));
   out.orbit->transform().setRotation(engine::quatFromEulerDegrees(
-      {16.0f, glm::degrees(std::atan2(forward.x, forward.z)) + 25.0f, 0.0f}));
+      {30.0f, glm::degrees(std::atan2(forward.x, forward.z)) + 20.0f, 0.0f}));
   out.orbitCamera = &out.orbit->addComponent<d::MouseorbitImproved>();
   out.orbitCamera->target = body;
-  out.orbitCamera->distance = 24.0f;
+  out.orbitCamera->distance = 30.0f;
   out.orbitCamera->setEnabled(false);
 
   out.follow = &scene.createObject("Main Camera (1)");

@@ -6,9 +6,12 @@
 #include <memory>
 
 #include "content/drive_scenery.hpp"
+#include "content/level_cameras.hpp"
 #include "content/level_effects.hpp"
+#include "content/level_overlays.hpp"
 #include "content/level_hud.hpp"
 #include "content/level_scenery.hpp"
+#include "content/level_traffic.hpp"
 #include "content/track_physics.hpp"
 #include "content/train_rig.hpp"
 #include "engine/audio/audio.hpp"
@@ -40,12 +43,6 @@ void buildFailed(engine::SceneBuild& build, const std::string& message) {
   engine::log::error("level not built: ", message);
   lastError() = message;
   build.scene().createObject("LevelLoadFailed").addComponent<ReturnToMenu>();
-}
-
-glm::quat lookFrom(glm::vec3 from, glm::vec3 to) {
-  glm::vec3 view = to - from;
-  if (glm::length(view) < 1e-3f) view = {0.0f, 0.0f, 1.0f};
-  return glm::quatLookAtLH(glm::normalize(view), glm::vec3(0.0f, 1.0f, 0.0f));
 }
 
 glm::quat facing(glm::vec3 tangent) {
@@ -131,30 +128,6 @@ class StationPassengers : public engine::Component {
  private:
   int seen_ = 0;
   bool walking_ = false, boarded_ = false;
-};
-
-// The station view looks from the intro post; once the intro is over the post waits on the
-// platform side of whichever station is nearest, so a stop shows the train and its passengers.
-class StationPost : public engine::Component {
- public:
-  engine::GameObject* post = nullptr;
-  engine::Transform* train = nullptr;
-  struct Spot {
-    glm::vec3 centre, side, along;
-  };
-  std::vector<Spot> stations;
-
-  void lateUpdate() override {
-    const int view = game::driving::CamFollow::camview;
-    if (!post || !train || stations.empty() || view == 0 || view == 5) return;
-    const glm::vec3 at = train->position();
-    const Spot* best = &stations.front();
-    for (const Spot& s : stations)
-      if (glm::distance(s.centre, at) < glm::distance(best->centre, at)) best = &s;
-    const glm::vec3 from = best->centre + best->side * 11.0f + best->along * 22.0f + glm::vec3(0.0f, 4.5f, 0.0f);
-    post->transform().setPosition(from);
-    post->transform().setRotation(lookFrom(from, best->centre + glm::vec3(0.0f, 1.5f, 0.0f)));
-  }
 };
 
 // How far along the main line the train is, for traces and tests.
@@ -278,17 +251,33 @@ void buildLevelFrom(engine::SceneBuild& build, const LevelFile& level, const Lev
   float from = 0.0f;
   std::vector<TrackPiece> pieces;
   auto add = [&pieces](std::vector<TrackPiece> more) { pieces.insert(pieces.end(), more.begin(), more.end()); };
+  // At a crossing the main line's rails are the crossing's own piece (built with the crossing).
+  std::vector<std::pair<float, float>> gaps;
+  for (const CrossingPlan& c : level.crossings) {
+    const float g = crossingHalfGap(c.angle, profile);
+    gaps.push_back({c.at - g, c.at + g});
+  }
+  std::sort(gaps.begin(), gaps.end());
+  auto addMain = [&](float a, float b, const std::string& name) {
+    int part = 0;
+    for (const auto& [g0, g1] : gaps) {
+      if (g1 <= a || g0 >= b) continue;
+      if (g0 > a) add(buildTrack(scene, main, a, g0, name + "." + std::to_string(part++), profile));
+      a = std::max(a, g1);
+    }
+    if (b > a) add(buildTrack(scene, main, a, b, name, profile));
+  };
   for (std::size_t i = 0; i < level.junctions.size(); ++i) {
     const auto& j = level.junctions[i];
     const Route& branch = lines.branches[i].second;
-    add(buildTrack(scene, main, from, j.at, "Track " + std::to_string(i), profile));
+    addMain(from, j.at, "Track " + std::to_string(i));
     Junction pair = buildJunction(scene, main, j.at, j.length, branch, "Junction " + j.name, profile);
     add({pair.main, pair.branch});
     add(buildTrack(scene, branch, j.length, branch.length(), "Branch " + j.name, profile));
     junctions.emplace_back(&j, pair);
     from = j.at + j.length;
   }
-  add(buildTrack(scene, main, from, main.length(), "Track end", profile));
+  addMain(from, main.length(), "Track end");
   hideLooks(pieces);
   for (const TrackPiece& p : pieces)
     if (p.object) p.object->transform().setParent(&track.transform());
@@ -417,8 +406,6 @@ void buildLevelFrom(engine::SceneBuild& build, const LevelFile& level, const Lev
   beam.intensity = 3.0f;
   beam.range = 90.0f;
   beam.spotAngle = 45.0f;
-  GameObject& driver = scene.createObject("Driverposition", &body.transform());
-  driver.transform().localPosition = {-0.5f, 2.6f, lead * 0.5f - 1.5f};
   std::vector<GameObject*> doors;
   for (int side : {-1, 1})
     for (float z : {0.25f, -0.25f}) {
@@ -445,57 +432,40 @@ void buildLevelFrom(engine::SceneBuild& build, const LevelFile& level, const Lev
   texts.line = level.objective.line;
   buildObjectivePage(scene, *hud.root, texts);
 
-  // Cameras: the follow camera draws every view but the orbit one, the orbit camera that.
-  // Their posts: the intro (and station) post, the driver's seat and the crash post.
-  GameObject& startPos = scene.createObject("StartPos");
-  {
-    const RoutePoint p = main.at(level.trainStart);
-    const glm::vec3 at = p.position - p.tangent * 45.0f - p.right * 18.0f + glm::vec3(0.0f, 14.0f, 0.0f);
-    startPos.transform().setPosition(at);
-    startPos.transform().setRotation(lookFrom(at, p.position + p.tangent * 20.0f));
-  }
-  GameObject& crashPost = scene.createObject("CrashCamera", &body.transform());
-  crashPost.transform().localPosition = {-9.0f, 5.0f, -16.0f};
-  crashPost.transform().setRotation(lookFrom(crashPost.transform().position(), body.transform().position()));
-  GameObject& follow = scene.createObject("Main Camera (1)");
-  follow.setTag("MainCamera");
-  auto& lens = follow.addComponent<engine::Camera>();
-  lens.fieldOfView = 55.0f;
-  lens.nearClip = 0.5f;
-  lens.farClip = 430.0f;
-  if (level.night) lens.clearColor = {0.03f, 0.04f, 0.09f, 1.0f};
-  follow.addComponent<engine::AudioListener>();
-  GameObject& orbitObject = scene.createObject("Main Camera (2)");
-  orbitObject.setTag("MainCamera");
-  auto& orbitLens = orbitObject.addComponent<engine::Camera>();
-  orbitLens.fieldOfView = 55.0f;
-  orbitLens.nearClip = 0.5f;
-  orbitLens.farClip = 430.0f;
-  orbitLens.clearColor = lens.clearColor;
-  orbitLens.setEnabled(false);
-  auto& orbit = orbitObject.addComponent<driving::MouseorbitImproved>();
-  orbit.target = &body;
-  orbit.distance = 17.0f;
-  orbit.y = 14.0f;
-  orbit.x = -20.0f;
-  orbit.yMinLimit = 3.0f;
-  orbit.setEnabled(false);
-  auto& cam = follow.addComponent<driving::CamFollow>();
-  cam.Player1 = &body;
-  cam.Driver = &driver;
-  cam.StartPos = &startPos;
-  cam.Crashcamera = &crashPost;
-  cam.Camera1 = &orbitObject;
-  cam.Camera2 = &follow;
-  cam.cam1 = hud.camBtn;
-  auto& stationPost = follow.addComponent<StationPost>();
-  stationPost.post = &startPos;
-  stationPost.train = &body.transform();
+  // The crossings with their signals and AI lines, and the AI trains.
+  TrafficSetup traffic;
+  traffic.main = &main;
+  traffic.profile = profile;
+  traffic.volumeLayer = kVolumeLayer;
+  traffic.hud = &hud.root->transform();
+  traffic.drawLines = false;  // the scenery draws them, with the ground made for them
+  buildLevelTraffic(scene, traffic, level.crossings, level.aiTrains);
+
+  // The cameras: the intro, the follow camera with its posts and the orbit camera.
+  LevelCameraSetup cameras;
+  cameras.body = &body;
+  // The intro hides the HUD; the objective page brings it back when it closes, so the
+  // follow camera leaves it alone.
+  cameras.buttons = hud.root;
+  cameras.camButton = hud.camBtn;
   for (const auto& st : level.stations) {
     const Route& line = lineOf(st.line);
-    const RoutePoint p = line.at(st.stop - st.zone * 0.5f);
-    stationPost.stations.push_back({p.position, p.right * float(st.side), p.tangent});
+    const RoutePoint p = line.at(st.stop);
+    cameras.stations.push_back({p.position, p.tangent, float(st.side)});
   }
+  const LevelCameras built = buildLevelCameras(scene, cameras);
+  built.camFollow->Buttons = nullptr;
+  // The intro darkens and brightens the screen; a second darkening by the follow camera
+  // as it takes over would only make the screen dip twice.
+  built.camFollow->BlackImage = nullptr;
+  built.orbitCamera->yMinLimit = 3.0f;  // never below the ground
+  if (level.night)
+    for (GameObject* c : {built.follow, built.orbit, built.intro})
+      c->getComponent<engine::Camera>()->clearColor = {0.03f, 0.04f, 0.09f, 1.0f};
+
+  // The controls page and the help pages; Level1 shows the help before its first drive.
+  const int levelNumber = driving::levelNumberOf(scene.name()).value_or(0);
+  buildLevelOverlays(scene, *hud.root, hud.manager, levelNumber, levelNumber == 1);
 
   // Passengers wait on every platform.
   for (std::size_t i = 0; i < level.stations.size(); ++i) {

@@ -23,6 +23,9 @@ class Pausepage : public engine::Component {
   void start() override;
   void update() override;
   void Show();
+
+ private:
+  long shownFrame_ = -1;
 };
 
 // The help pages, one per tap; after the last one the overlay empties and the game runs.

@@ -57,7 +57,7 @@ TEST(Level1, DrivenWellItEndsOnLevelComplete) {
 TEST(Level1, DrivenRecklesslyItCrashesIntoTheFirstStop) {
   // Full power from the start and never a brake: through the first stop into its barrier.
   // The tutorial pop-ups are tapped away as they come.
-  std::string script = "0.5 tap ContinueBtn\n3.6 tap SliderPopUp\n4.0 touch 0 began @SliderThumb\n"
+  std::string script = "0.05 tap help\n0.12 tap help\n0.19 tap help\n0.5 tap ContinueBtn\n3.6 tap SliderPopUp\n4.0 touch 0 began @SliderThumb\n"
                        "4.1 touch 0 moved 0.95 0.95\n4.3 touch 0 ended 0.95 0.95\n";
   for (int tenth = 50; tenth < 1200; tenth += 5) script += std::to_string(tenth / 10) + "." + std::to_string(tenth % 10) + " tap SliderPopUp\n";
   const LevelResult r = playLevel1("level1-crash", script, "LevelFailed");
@@ -67,7 +67,9 @@ TEST(Level1, DrivenRecklesslyItCrashesIntoTheFirstStop) {
 }
 
 TEST(Level1, StandingStillItRunsOutOfTime) {
-  const LevelResult r = playLevel1("level1-still", "0.5 tap ContinueBtn\n3.6 tap SliderPopUp\n", "LevelFailed");
+  // The lever pop-up comes with the first orbit view, once the intro is over.
+  const LevelResult r =
+      playLevel1("level1-still", "0.05 tap help\n0.12 tap help\n0.19 tap help\n0.5 tap ContinueBtn\n7.0 tap SliderPopUp\n", "LevelFailed");
   EXPECT_EQ(r.run.exitCode, 0) << r.run.err;
   EXPECT_EQ(storedInt(r.store, "LevelFailCondition"), 3);
   EXPECT_NE(r.run.err.find("time is up"), std::string::npos);

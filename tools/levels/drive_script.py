@@ -22,8 +22,12 @@ import tempfile
 LEVER_MIN_Y, LEVER_TRAVEL, KNOB_MIDDLE = 0.10, 0.3375, 0.055
 
 
-def script_lines(events, end):
-    lines, busy = ["0.50 tap ContinueBtn"], [(0.3, 0.8)]
+# The first play of Level1 opens on the help pages: three taps close them.
+HELP_TAPS = ["0.05 tap help", "0.12 tap help", "0.19 tap help"]
+
+
+def script_lines(events, end, level=1):
+    lines, busy = (HELP_TAPS if level == 1 else []) + ["0.50 tap ContinueBtn"], [(0.0, 0.8)]
     for e in events:
         t = e["t"]
         if e["kind"] == "lever":
@@ -50,7 +54,7 @@ def run(binary, level, train, events, seconds, work):
     script = os.path.join(work, "s.txt")
     trace = os.path.join(work, "t.jsonl")
     with open(script, "w") as f:
-        f.write("\n".join(script_lines(events, seconds)) + "\n")
+        f.write("\n".join(script_lines(events, seconds, level)) + "\n")
     subprocess.run([binary, "--headless", "--level", str(level), "--train", str(train), "--script", script,
                     "--max-seconds", str(seconds), "--trace", trace, "--data-dir", os.path.join(work, "data")],
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
@@ -127,7 +131,7 @@ def main():
                 print(f"{kind} at {at} m: {t:.2f} s")
     with open(out, "w") as f:
         f.write("# Level %d with train %d, made by tools/levels/drive_script.py\n" % (level, train))
-        f.write("\n".join(script_lines(events, 175)) + "\n")
+        f.write("\n".join(script_lines(events, 175, level)) + "\n")
 
 
 if __name__ == "__main__":

@@ -86,6 +86,7 @@ TEST_F(HelpTest, ThreePagesCloseOnTheThirdTapAndTheGameRunsAgain) {
   }
   tap(*help);
   EXPECT_FALSE(help->texture);
+  EXPECT_FALSE(help->enabled());
   EXPECT_FALSE(helpImage->helpenabled);
   EXPECT_EQ(e.time().timeScale(), 1.0f);
   EXPECT_EQ(helpImage->i, 3);
