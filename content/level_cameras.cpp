@@ -45,17 +45,19 @@ engine::Camera& lens(engine::GameObject& o, float depth) {
 }  // namespace
 
 glm::vec3 driverSeat(int n) {
-  // Each cab's windscreen, seen from a seat on the right-hand side of the desk.
+  // Just ahead of the windscreen at the driver's eye height: the model's own (opaque) glass
+  // stays behind the lens, and the cab overlay frames the view with its windows and desk.
+  const float front = 0.5f * leadVehicleLength(n) + 0.4f;
   switch (n) {
-    case 1: return {0.55f, 3.3f, -3.1f};   // steam: cab behind the boiler
-    case 2: return {0.7f, 3.05f, -2.3f};   // shunter: tall cab at the rear
-    case 3: return {0.6f, 3.45f, 6.7f};    // road diesel: cab ahead of the long hood
-    case 4: return {0.55f, 3.15f, 7.7f};   // box-cab electric
-    case 5: return {0.45f, 3.45f, 4.0f};   // high-speed power car, behind its nose
-    case 6: return {0.5f, 2.95f, 7.6f};    // commuter car, flat cab
-    case 7: return {0.6f, 3.85f, 8.4f};    // heavy freight, raked screen
-    case 8: return {0.45f, 3.3f, 6.6f};    // wedge-nosed express
-    default: return {0.5f, 3.2f, 4.0f};
+    case 1: return {0.5f, 3.3f, front};   // over the steam engine's smokebox
+    case 2: return {0.5f, 2.9f, front};   // shunter: over its short hood
+    case 3: return {0.5f, 3.4f, front};   // road diesel, over its nose
+    case 4: return {0.5f, 3.1f, front};   // box-cab electric, windscreen height
+    case 5: return {0.45f, 2.8f, front};  // high-speed power car, over its nose tip
+    case 6: return {0.5f, 2.95f, front};  // commuter car, flat cab
+    case 7: return {0.5f, 3.4f, front};   // heavy freight, over its sloping nose
+    case 8: return {0.45f, 2.6f, front};  // wedge-nosed express
+    default: return {0.5f, 3.2f, front};
   }
 }
 
