@@ -248,6 +248,12 @@ float leadVehicleLength(int number) {
   return model.vehicles.empty() ? 0.0f : model.vehicles.front().length;
 }
 
+float trainModelLength(int number) {
+  const auto& models = trainModels();
+  if (number < 1 || number > static_cast<int>(models.size())) return 0.0f;
+  return models[std::size_t(number - 1)].length;
+}
+
 glm::vec3 centrelinePoint(const Route& route, float distance) {
   if (route.empty()) return glm::vec3(0.0f);
   const float length = route.length();

@@ -25,6 +25,9 @@ void dressTrainRig(engine::Scene& scene, const TrainRig& rig, const Route& route
 // Over the buffers, of train model n's first vehicle (0 for a number without a model).
 float leadVehicleLength(int number);
 
+// Over the buffers, of train model n as a whole (0 for a number without a model).
+float trainModelLength(int number);
+
 // A point of the route's centreline, going on straight before its start and after its end.
 glm::vec3 centrelinePoint(const Route& route, float distance);
 

@@ -1,7 +1,9 @@
 #include "content/drive_test.hpp"
 
+#include <algorithm>
 #include <cmath>
 
+#include "content/buffer_stop.hpp"
 #include "content/drive_hud.hpp"
 #include "content/drive_scenery.hpp"
 #include "engine/audio/audio.hpp"
@@ -12,38 +14,49 @@
 namespace content {
 namespace {
 
-// A chase camera: behind and above the leading vehicle, looking down the track ahead.
-// It sits on the line behind the train rather than behind the body's nose, so in the curve
-// it swings round with the track; it eases towards its spot so bumps and steps do not shake it.
+// The chase camera: low beside the locomotive, behind its nose, so the side, the
+// wheels and the nose are in view with the line ahead beyond. It keeps to the line rather
+// than to the body, so in the curve it swings round with the track, and eases towards its
+// spot so bumps do not shake it. The zoom knob moves it nearer or further.
 class FollowTrain : public engine::Component {
  public:
   engine::Transform* target = nullptr;
   const RailWatch* watch = nullptr;  // which line the train is on
   const Route* main = nullptr;
   const Route* branch = nullptr;
+  const game::driving::Slider* zoom = nullptr;
   float junctionAt = 0.0f;
-  float back = 15.0f, height = 8.0f, side = 1.5f, ahead = 45.0f;
+  float nose = 10.0f;  // from the body's middle to the front buffers
+  float back = 16.0f, side = 13.0f, height = 5.0f, ahead = 8.0f, lookHeight = 0.0f;
   float stiffness = 6.0f;  // per second
+
+  // 1 until the knob is first moved; then from 0.7 (top, "+") to 1.6 (bottom, "-").
+  float zoomFactor() const {
+    if (!zoom || zoom->ZoomValue < 0 || zoom->ZoomValue > 24) return 1.0f;
+    return 0.7f + 0.9f * float(zoom->ZoomValue) / 24.0f;
+  }
 
   void lateUpdate() override {
     if (!target) return;
+    const float k = zoomFactor();
     const glm::vec3 at = target->position();
-    glm::vec3 wantPosition = at - target->forward() * back - target->right() * side + glm::vec3(0.0f, height, 0.0f);
-    glm::vec3 wantLook = at + target->forward() * ahead;
+    glm::vec3 wantPosition = at + target->forward() * (nose - back * k) + target->right() * side * k +
+                             glm::vec3(0.0f, height * k, 0.0f);
+    glm::vec3 wantLook = at + target->forward() * (nose + ahead);
     const bool onBranch = watch && watch->onBranch && branch && !branch->empty();
     const Route* line = onBranch ? branch : main;
     if (line && !line->empty()) {
       auto& hint = onBranch ? branchHint_ : mainHint_;
       const RouteProjection q = line->project(at, hint);
       hint = q.index;
+      const float cameraAt = q.distance + nose - back * k;
       // Behind the junction the branch has no line of its own: the main line's serves.
-      const glm::vec3 behind = onBranch && q.distance < back && main
-                                   ? centrelinePoint(*main, junctionAt + q.distance - back)
-                                   : centrelinePoint(*line, q.distance - back);
-      // A little to the left, so the train's side shows and not only its roof.
-      const glm::vec3 left = -line->at(q.distance).right;
-      wantPosition = behind + left * side + glm::vec3(0.0f, height + 1.5f, 0.0f);
-      wantLook = centrelinePoint(*line, q.distance + ahead) + glm::vec3(0.0f, 1.5f, 0.0f);
+      const glm::vec3 beside = onBranch && cameraAt < 0.0f && main ? centrelinePoint(*main, junctionAt + cameraAt)
+                                                                   : centrelinePoint(*line, cameraAt);
+      // On the right, so the train's side shows on the left of the picture, clear of the lever.
+      const glm::vec3 right = line->at(cameraAt).right;
+      wantPosition = beside + right * side * k + glm::vec3(0.0f, height * k, 0.0f);
+      wantLook = centrelinePoint(*line, q.distance + nose + ahead) + glm::vec3(0.0f, lookHeight, 0.0f);
     }
     const float dt = engine().time().deltaTime();
     const float blend = started_ ? 1.0f - std::exp(-stiffness * dt) : 1.0f;
@@ -86,7 +99,7 @@ const DriveTestLayout& driveTestLayout() {
     // The first straight is long enough for the fastest train to meet the curve near its top speed.
     l.main.segments = {RouteSegment::straight(1000.0f), RouteSegment::curve(150.0f, 90.0f),
                        RouteSegment::straight(100.0f), RouteSegment::straight(400.0f, 3.0f),
-                       RouteSegment::straight(2600.0f)};
+                       RouteSegment::straight(3400.0f)};
     l.gradeFrom = 1000.0f + 150.0f * glm::radians(90.0f) + 100.0f;
     l.gradeTo = l.gradeFrom + 400.0f;
     l.junctionAt = l.gradeTo + 300.0f;
@@ -129,11 +142,19 @@ void buildDriveTest(engine::SceneBuild& build, const DriveTestOptions& options) 
     if (piece.object)
       if (auto* look = piece.object->getComponent<engine::MeshRenderer>()) look->setEnabled(false);
   buildDriveScenery(scene, {&main, &branch, layout.junctionAt, layout.gradeTo});
+  buildBufferStop(scene, main, false, "BufferStop Start", profile);
+  buildBufferStop(scene, main, true, "BufferStop End", profile);
+  buildBufferStop(scene, branch, true, "BufferStop Branch", profile);
 
   const int number = options.train >= 1 && options.train <= 8 ? options.train : game::screens::TrainSelection::trainno;
   const TrainPhysics& train = trainPhysics(number);
   TrainRig rig = buildTrainRig(scene, train, main, options.startDistance, profile);
   dressTrainRig(scene, rig, main, options.startDistance);
+  // The buffers that matter are the model's: the first vehicle's nose, the last one's tail.
+  if (const float lead = leadVehicleLength(number); lead > 0.0f) {
+    rig.dynamics->frontExtent = 0.5f * lead;
+    rig.dynamics->rearExtent = trainModelLength(number) - 0.5f * lead;
+  }
   rig.body->addComponent<driving::Checking>();
   auto& source = rig.body->addComponent<engine::AudioSource>();
   source.loop = true;
@@ -161,7 +182,7 @@ void buildDriveTest(engine::SceneBuild& build, const DriveTestOptions& options) 
   lens.farClip = 430.0f;  // the fog has closed in by then
   camera.addComponent<engine::AudioListener>();
 
-  buildDriveHud(scene);
+  const DriveHud hud = buildDriveHud(scene, {.speedReadout = true});
 
   engine::GameObject& watchObject = scene.createObject("RailWatch");
   auto& watch = watchObject.addComponent<RailWatch>();
@@ -178,8 +199,11 @@ void buildDriveTest(engine::SceneBuild& build, const DriveTestOptions& options) 
   follow.main = &main;
   follow.branch = &branch;
   follow.junctionAt = layout.junctionAt;
-  // Behind the first vehicle's cab end, over the coaches that follow it.
-  follow.back = 0.5f * leadVehicleLength(number) + 9.0f;
+  follow.zoom = hud.zoom;
+  // Beside the first vehicle, from near its rear end up to its nose.
+  const float lead = std::max(leadVehicleLength(number), 12.0f);
+  follow.nose = 0.5f * lead;
+  follow.back = std::clamp(lead * 0.8f, 12.0f, 20.0f);
 }
 
 void RailWatch::awake() {

@@ -24,7 +24,7 @@ struct DriveTestLayout {
 const DriveTestLayout& driveTestLayout();
 
 struct DriveTestOptions {
-  float startDistance = 30.0f;  // where the middle of the train stands on the main route
+  float startDistance = 110.0f;  // where the first vehicle's middle stands: the longest train fits behind
   int train = 0;                // 0: the one chosen in train selection
 };
 

@@ -11,7 +11,8 @@ PACKAGES=(
   libbullet-dev                  # physics
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev  # window, sound, text, GL loading
   libgl1-mesa-dri libegl-mesa0   # software GL for screenshots and machines without a GPU
-  fonts-dejavu-core libstb-dev   # the HUD font; picture decoding and PNG writing
+  fonts-dejavu-core              # the HUD font
+  libpng-dev libjpeg62-turbo-dev # pictures: PNG and JPEG reading, PNG writing
   libcurl4-openssl-dev libpugixml-dev libcpp-httplib-dev  # remote configuration; test server
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev  # video
 )

@@ -38,6 +38,7 @@ std::unique_ptr<Display> Display::open(engine::Engine& engine, const Options& op
 bool Display::pumpEvents(engine::Engine& engine) {
   auto* input = engine.service<engine::Input>();
   auto* desktop = input ? dynamic_cast<engine::DesktopInputSource*>(input->source()) : nullptr;
+  if (desktop && !desktop->takesWindowEvents()) desktop = nullptr;
   bool open = true;
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {

@@ -18,8 +18,9 @@ std::string installInput(engine::Engine& engine, const Options& options) {
   }
   engine::InputScript script = engine::loadInputScript(options.script);
   if (!script.ok()) return "--script " + script.error->message;
-  engine.install(std::make_unique<engine::Input>(
-      std::make_unique<engine::ScriptedInputSource>(std::move(script.events))));
+  // Scripted keys work the HUD through the same bindings as live ones.
+  engine.install(std::make_unique<engine::Input>(std::make_unique<engine::DesktopInputSource>(
+      desktopBindings(), std::make_unique<engine::ScriptedInputSource>(std::move(script.events)))));
   return {};
 }
 

@@ -36,17 +36,21 @@ const std::vector<Flag>& flags() {
       {"--headless", nullptr, "run without a window or sound device, frames at a fixed clock",
        [](Options& o, const std::string&) { o.headless = true; return std::optional<std::string>(); }},
       {"--data-dir", "DIR", "where the store and the media cache live (default: the user's data folder)",
-       [](Options& o, const std::string& v) {
+       [](Options& o, const std::string& v) -> std::optional<std::string> {
+         if (v.empty()) return "--data-dir needs a folder, not an empty name";
          o.dataDir = v;
-         return std::optional<std::string>();
+         return std::nullopt;
        }},
-      {"--size", "WxH", "screen size in pixels (default 1280x800)",
+      {"--size", "WxH", "screen size in pixels (default 1280x800; at most 8192 a side, 8192x4608 in all)",
        [](Options& o, const std::string& v) -> std::optional<std::string> {
          auto x = v.find('x');
          int w = 0, h = 0;
          if (x == std::string::npos || !parseNumber(v.substr(0, x), w) || !parseNumber(v.substr(x + 1), h) ||
-             w < 16 || h < 16 || w > 16384 || h > 16384)
-           return "--size needs WIDTHxHEIGHT between 16 and 16384, not \"" + v + "\"";
+             w < 16 || h < 16 || w > 8192 || h > 8192)
+           return "--size needs WIDTHxHEIGHT between 16 and 8192, not \"" + v + "\"";
+         // A screenshot holds the whole frame in memory, more than once on its way to the file.
+         if (static_cast<long long>(w) * h > 8192LL * 4608LL)
+           return "--size \"" + v + "\" is over 8192x4608 pixels in all, more than a screenshot can hold";
          o.width = w;
          o.height = h;
          o.fixedSize = true;
@@ -56,7 +60,7 @@ const std::vector<Flag>& flags() {
        [](Options& o, const std::string& v) { return positiveInt("--fps", v, o.fps, 1000); }},
       {"--seed", "N", "seed of the game's random numbers (default 1)",
        [](Options& o, const std::string& v) -> std::optional<std::string> {
-         if (!parseNumber(v, o.seed)) return "--seed needs a whole number, not \"" + v + "\"";
+         if (!parseNumber(v, o.seed)) return "--seed needs a non-negative whole number, not \"" + v + "\"";
          return std::nullopt;
        }},
       {"--script", "FILE", "scripted input, one event per line (see README)",
@@ -88,8 +92,10 @@ const std::vector<Flag>& flags() {
        [](Options& o, const std::string&) { o.dumpStore = true; return std::optional<std::string>(); }},
       {"--config-base", "URL", "fetch every remote document and the location from this base address",
        [](Options& o, const std::string& v) -> std::optional<std::string> {
-         if (!v.starts_with("http://") && !v.starts_with("https://"))
-           return "--config-base needs an http:// or https:// address, not \"" + v + "\"";
+         const std::size_t scheme = v.starts_with("http://") ? 7 : v.starts_with("https://") ? 8 : 0;
+         const std::string host = scheme ? v.substr(scheme, v.find_first_of("/?#:", scheme) - scheme) : "";
+         if (host.empty())
+           return "--config-base needs an http:// or https:// address with a host, not \"" + v + "\"";
          o.configBase = v;
          return std::nullopt;
        }},

@@ -13,12 +13,15 @@
 #include "apps/trainsim/input_setup.hpp"
 #include "apps/trainsim/media_setup.hpp"
 #include "apps/trainsim/replay.hpp"
+#include "apps/trainsim/save_notice.hpp"
 #include "apps/trainsim/trace_writer.hpp"
 #include "content/level_scene.hpp"
 #include "content/scenes.hpp"
 #include "engine/core/core.hpp"
 #include "engine/gui/gui.hpp"
+#include "engine/input/input.hpp"
 #include "engine/net/net.hpp"
+#include "engine/platform/desktop_input.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/store/store_module.hpp"
 #include "game/ads/ads.hpp"
@@ -78,7 +81,16 @@ int run(const Options& given) {
   }
 
   const std::filesystem::path dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
-  engine::installStore(e, replay ? replay->store() : engine::PrefsStore::open(dataDir / "prefs.db"));
+  engine::PrefsStore& store =
+      engine::installStore(e, replay ? replay->store() : engine::PrefsStore::open(dataDir / "prefs.db"));
+  // A run that only prints the store or the settings reads; any other headless run would
+  // play on without its progress reaching the disk, which a script must hear about.
+  const bool onlyDumping = (options.dumpStore || options.dumpConfig) && options.script.empty();
+  if (!store.canSave() && options.headless && !onlyDumping) {
+    std::fprintf(stderr, "trainsim: progress cannot be saved: %s\n", store.saveProblem().c_str());
+    return 4;
+  }
+  installSaveProblemNotice(e);
   engine::installHttp(e);  // polled at input sampling, before anything waits on a request
   if (options.network) engine::forceReachability(*options.network);
   game::ads::RemoteConfig& remote = game::ads::RemoteConfig::current();
@@ -203,9 +215,27 @@ int run(const Options& given) {
   const bool replayedAsRecorded = !replay || replay->verify(e);
 
   if (options.dumpStore) {
-    if (auto* store = e.service<engine::PrefsStore>()) std::cout << store->toJson() << std::endl;
+    std::cout << store.toJson() << std::endl;
   }
   if (options.dumpConfig) std::cout << config << std::endl;
+  // Scripts may tap before a screen is up, so this is a report, not a failure.
+  if (auto* in = e.service<engine::Input>()) {
+    engine::InputSource* source = in->source();
+    // A script plays through the desktop bindings, which hold it.
+    if (auto* desktop = dynamic_cast<engine::DesktopInputSource*>(source); desktop && desktop->inner())
+      source = desktop->inner();
+    if (auto* scripted = dynamic_cast<engine::ScriptedInputSource*>(source))
+      if (const std::vector<int>& missed = scripted->missedTapLines(); !missed.empty()) {
+        std::string lines;
+        for (int line : missed) lines += (lines.empty() ? "" : ", ") + std::to_string(line);
+        std::fprintf(stderr, "trainsim: %zu script tap%s hit nothing (line%s %s)\n", missed.size(),
+                     missed.size() == 1 ? "" : "s", missed.size() == 1 ? "" : "s", lines.c_str());
+      }
+  }
+  if (options.headless && !onlyDumping && store.hasPendingChanges()) {
+    std::fprintf(stderr, "trainsim: progress was not saved: %s\n", store.saveProblem().c_str());
+    return 4;
+  }
   if (screenshotFailed || levelFailed) return 2;
   if (!replayedAsRecorded) {
     std::fprintf(stderr, "trainsim: the replay took another course than its recording (see the log)\n");

@@ -19,6 +19,8 @@ void TraceWriter::afterFrame(engine::Engine& engine) {
     line["t"] = nextSecond_;
     line["scene"] = engine.scenes().activeSceneName();
     line["timeScale"] = engine.time().timeScale();
+    // Game time stops in pauses and pop-ups; --at counts it, so a trace tells where to look.
+    line["gameTime"] = std::round(engine.time().time() * 100.0) / 100.0;
     for (auto& [name, value] : engine.trace().sample()) {
       std::visit([&](const auto& v) { line[name] = v; }, value);
     }

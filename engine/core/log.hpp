@@ -27,6 +27,10 @@ void setMinimumLevel(LogLevel level);
 int addSink(Sink sink);
 void removeSink(int id);
 
+// Text from outside (the network, files) made safe for one log line: control characters
+// and backslashes become escapes (\n, \t, \x1b, \\), so a value cannot forge or break lines.
+std::string printable(std::string_view text);
+
 template <typename... Args>
 std::string concat(const Args&... args) {
   std::ostringstream out;

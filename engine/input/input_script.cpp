@@ -152,6 +152,13 @@ ScriptEvent command(Words& words) {
     const std::string_view key = words.next();
     if (key.empty()) throw Failure{"key needs a key name"};
     e.key = toLowerAscii(key);
+    const std::string action = toLowerAscii(words.next());
+    if (action == "down")
+      e.keyAction = ScriptEvent::KeyAction::Down;
+    else if (action == "up")
+      e.keyAction = ScriptEvent::KeyAction::Up;
+    else if (!action.empty())
+      throw Failure{"key " + e.key + ": expected down or up, not " + quoted(std::string_view(action))};
   } else {
     throw Failure{"unknown command " + quoted(name)};
   }
@@ -249,8 +256,18 @@ InputScript loadInputScript(const std::string& path) {
   InputScript script;
   try {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) {
       script.error = InputScriptError{0, path + ": no such script file"};
+      return script;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+      script.error = InputScriptError{0, path + ": is not a regular file"};
+      return script;
+    }
+    if (std::filesystem::file_size(path, ec) > maxInputScriptBytes) {
+      script.error = InputScriptError{0, path + ": is over " + std::to_string(maxInputScriptBytes >> 20) +
+                                             " MiB; a script holds one event a line"};
       return script;
     }
     const std::optional<std::string> text = engine::readFile(path);

@@ -7,9 +7,12 @@
 //   2.1 release [X Y | @NAME]
 //   3.0 touch 0 began @SliderThumb  touch FINGER began|moved|stationary|ended|cancelled [POS]
 //   4.0 back
-//   5.0 key h                     press and release of a key over two frames
+//   5.0 key h                     press and release of a key
+//   5.0 key up down               a key pressed and held ...
+//   7.0 key up up                 ... until released (keys are lower-case names)
 // @NAME (the rest of the line) is the centre of the named element as drawn at play time.
 // Blank lines and lines starting with '#' are ignored.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +40,8 @@ struct ScriptEvent {
   int finger = 0;                          // touch
   TouchPhase phase = TouchPhase::Began;    // touch
   std::string key;                         // key, lower case
+  enum class KeyAction { Tap, Down, Up };
+  KeyAction keyAction = KeyAction::Tap;    // key
 };
 
 struct InputScriptError {
@@ -50,9 +55,13 @@ struct InputScript {
   bool ok() const { return !error.has_value(); }
 };
 
+// Larger files are refused unread: no run needs more, and reading one must not take gigabytes.
+inline constexpr std::uintmax_t maxInputScriptBytes = 4u << 20;
+
 // Stops at the first bad line. Never throws.
 InputScript parseInputScript(std::string_view text);
-// As parseInputScript, with the path in front of the message; a missing file is an error.
+// As parseInputScript, with the path in front of the message; a missing file, one that is
+// not a regular file or one over maxInputScriptBytes is an error.
 InputScript loadInputScript(const std::string& path);
 
 }  // namespace engine

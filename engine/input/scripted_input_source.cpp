@@ -28,7 +28,7 @@ void ScriptedInputSource::poll(Engine& engine, std::vector<InputEvent>& out) {
   while (next_ < events_.size() && events_[next_].time <= now + timeTolerance) play(engine, events_[next_++], out);
 }
 
-void ScriptedInputSource::play(Engine& engine, const ScriptEvent& e, std::vector<InputEvent>& out) const {
+void ScriptedInputSource::play(Engine& engine, const ScriptEvent& e, std::vector<InputEvent>& out) {
   std::optional<glm::vec2> at;
   if (e.at) {
     at = resolve(engine, e);
@@ -39,6 +39,7 @@ void ScriptedInputSource::play(Engine& engine, const ScriptEvent& e, std::vector
                           (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Canceled));
       log::warn("input script line ", e.line, ": no active element \"", e.at->element, "\"",
                 lifts ? ", lifted where it was" : ", skipped");
+      if (e.command == ScriptCommand::Tap) missedTapLines_.push_back(e.line);
       if (!lifts) return;
     }
   }
@@ -80,8 +81,8 @@ void ScriptedInputSource::play(Engine& engine, const ScriptEvent& e, std::vector
       out.push_back(InputEvent::back());
       break;
     case ScriptCommand::Key:
-      out.push_back(InputEvent::keyDown(e.key));
-      out.push_back(InputEvent::keyUp(e.key));
+      if (e.keyAction != ScriptEvent::KeyAction::Up) out.push_back(InputEvent::keyDown(e.key));
+      if (e.keyAction != ScriptEvent::KeyAction::Down) out.push_back(InputEvent::keyUp(e.key));
       break;
   }
 }

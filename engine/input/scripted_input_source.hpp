@@ -16,12 +16,15 @@ class ScriptedInputSource : public InputSource {
   void poll(Engine& engine, std::vector<InputEvent>& out) override;
   // Every event has been played.
   bool finished() const { return next_ >= events_.size(); }
+  // Lines of the taps played so far whose element was not on screen (they did nothing).
+  const std::vector<int>& missedTapLines() const { return missedTapLines_; }
 
  private:
-  void play(Engine& engine, const ScriptEvent& e, std::vector<InputEvent>& out) const;
+  void play(Engine& engine, const ScriptEvent& e, std::vector<InputEvent>& out);
 
   std::vector<ScriptEvent> events_;
   std::size_t next_ = 0;
+  std::vector<int> missedTapLines_;
 };
 
 }  // namespace engine

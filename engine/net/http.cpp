@@ -93,7 +93,8 @@ void removePart(const std::filesystem::path& part) {
 }
 
 void logFailure(const HttpRequest& request) {
-  log::warn("http: GET ", redactUrl(request.url()), " failed: ", request.errorText());
+  // Addresses come from remote documents: a control character must not break the line.
+  log::warn("http: GET ", log::printable(redactUrl(request.url())), " failed: ", log::printable(request.errorText()));
 }
 
 }  // namespace
@@ -182,6 +183,9 @@ void Http::launch(std::unique_ptr<Transfer> transfer) {
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onData);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  // Dropping a transfer whose name lookup hangs (a dead name server) must not wait for the
+  // resolver thread: not in a frame, and not at exit. The thread finishes on its own.
+  curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, settings_.maxRedirects > 0 ? 1L : 0L);
@@ -209,7 +213,29 @@ void Http::launch(std::unique_ptr<Transfer> transfer) {
   running_.push_back(std::move(transfer));
 }
 
+void Http::collectDecodedPictures() {
+  std::erase_if(decoding_, [](Decode& d) {
+    auto request = d.request.lock();
+    if (!request || request->done()) {
+      d.job->cancel();
+      return true;
+    }
+    if (!d.job->done()) return false;
+    DecodedPicture& picture = d.job->result;
+    request->setBody(std::move(d.job->bytes));
+    if (picture.texture) {
+      request->setTexture(std::move(picture.texture));
+      request->finish(HttpError::None, {});
+    } else {
+      request->finish(HttpError::BadPicture, std::move(picture.error));
+      logFailure(*request);
+    }
+    return true;
+  });
+}
+
 void Http::poll() {
+  collectDecodedPictures();
   // Requests nobody waits for any more stop here, and their partial files go.
   for (auto it = running_.begin(); it != running_.end();) {
     if ((*it)->abandoned()) {
@@ -302,14 +328,15 @@ void Http::complete(Transfer& t, int curlCode) {
   }
 
   if (error == HttpError::None && t.kind == RequestKind::Picture && t.target.empty()) {
+    // Only the two formats we decode reach the decoder; the rest is refused here.
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(t.body.data()),
                                               t.body.size());
-    TextureRef texture = decodeImage(bytes, redactUrl(t.url), settings_.maxPicturePixels);
-    if (texture) {
-      request->setTexture(std::move(texture));
-    } else {
+    if (sniffPicture(bytes) == PictureFormat::Unknown) {
       error = HttpError::BadPicture;
-      text = "not a picture we can read (or over " + std::to_string(settings_.maxPicturePixels) + " pixels)";
+      text = "neither a PNG nor a JPEG";
+    } else {
+      decoding_.push_back({request, pictures_.submit(std::move(t.body), redactUrl(t.url), settings_.maxPicturePixels)});
+      return;
     }
   }
 
@@ -342,9 +369,14 @@ void Http::cancelAll() {
   };
   endAll(running_);
   endAll(queued_);
+  for (Decode& d : decoding_) {
+    d.job->cancel();
+    if (auto r = d.request.lock()) r->finish(HttpError::Cancelled, "http shut down");
+  }
+  decoding_.clear();
 }
 
-std::size_t Http::inFlight() const { return running_.size() + queued_.size(); }
+std::size_t Http::inFlight() const { return running_.size() + queued_.size() + decoding_.size(); }
 std::size_t Http::waiting() const { return queued_.size(); }
 
 Http* httpOrNull() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/engine.hpp"
+#include "engine/core/image_worker.hpp"
 #include "engine/core/routine.hpp"
 #include "engine/core/texture.hpp"
 
@@ -150,9 +151,11 @@ class Http : public EngineModule {
 
   // One non-blocking round: moves data, ends finished requests, starts queued ones and
   // drops abandoned ones. The frame calls it at input sampling; tests may call it directly.
+  // A received picture is decoded on a worker thread; its request ends in the first poll
+  // after the texture is finished.
   void poll();
 
-  // Requests started and not yet ended (transferring plus waiting for a slot).
+  // Requests started and not yet ended (transferring, waiting for a slot, or decoding).
   std::size_t inFlight() const;
   std::size_t waiting() const;
 
@@ -167,11 +170,19 @@ class Http : public EngineModule {
   void launch(std::unique_ptr<Transfer> transfer);
   void complete(Transfer& transfer, int curlCode);
   void release(Transfer& transfer);
+  void collectDecodedPictures();
+
+  struct Decode {
+    std::weak_ptr<HttpRequest> request;
+    PictureWorker::JobRef job;
+  };
 
   HttpSettings settings_;
   void* multi_ = nullptr;  // CURLM*, kept out of this header
   std::vector<std::unique_ptr<Transfer>> running_;
   std::vector<std::unique_ptr<Transfer>> queued_;
+  std::vector<Decode> decoding_;
+  PictureWorker pictures_;  // last: its thread is joined before the rest goes
 };
 
 // The HTTP module of the running engine; null when none is installed.

@@ -29,15 +29,31 @@ void DesktopInputSource::poll(Engine& engine, std::vector<InputEvent>& out) {
     taken_.swap(queue_);
     queue_.clear();
   }
+  if (inner_) inner_->poll(engine, taken_);
   for (InputEvent& e : taken_) {
     if (!holdKey_.empty() && isPointerEvent(e)) continue;
     const bool keyDown = e.type == InputEvent::Type::KeyDown, keyUp = e.type == InputEvent::Type::KeyUp;
     std::string key = e.key;
+    if (!inner_) mirrorMouse(e, out);
     out.push_back(std::move(e));
     if (keyDown || keyUp) onKey(engine, key, keyDown, out);
   }
   taken_.clear();
   updateDrag(engine, out);
+}
+
+void DesktopInputSource::mirrorMouse(const InputEvent& e, std::vector<InputEvent>& out) {
+  using T = InputEvent::Type;
+  if (e.type == T::PointerDown) {
+    if (mouseDown_) out.push_back(InputEvent::touchEnd(kMouseFinger));
+    out.push_back(InputEvent::touchBegin(kMouseFinger, e.position));
+    mouseDown_ = true;
+  } else if (e.type == T::PointerMove && mouseDown_) {
+    out.push_back(InputEvent::touchMove(kMouseFinger, e.position));
+  } else if (e.type == T::PointerUp && mouseDown_) {
+    out.push_back(e.hasPosition ? InputEvent::touchEnd(kMouseFinger, e.position) : InputEvent::touchEnd(kMouseFinger));
+    mouseDown_ = false;
+  }
 }
 
 void DesktopInputSource::onKey(Engine& engine, const std::string& key, bool down, std::vector<InputEvent>& out) {

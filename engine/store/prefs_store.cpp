@@ -16,43 +16,132 @@ PrefsStore::PrefsStore(fs::path file, std::unique_ptr<StoreDatabase> db, Rows ro
   for (auto& [key, value] : rows) values_.emplace(std::move(key), Slot{std::move(value)});
 }
 
-PrefsStore::~PrefsStore() { commit(); }
+PrefsStore::~PrefsStore() { commit(true); }
 
-std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& file) {
-  std::error_code ec;
-  // A failure here shows up as the open failing below.
-  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+namespace {
 
-  auto adopt = [&file](OpenResult& result) {
-    if (result.created)
-      log::info("store: created ", file.string());
-    else
-      log::info("store: opened ", file.string(), " (", result.rows.size(), " keys)");
-    return std::unique_ptr<PrefsStore>(
-        new PrefsStore(file, std::move(result.db), std::move(result.rows)));
-  };
+using store_detail::Fault;
+using store_detail::Rows;
 
-  OpenResult result = StoreDatabase::openFile(file);
-  if (result.db) return adopt(result);
+// A connection to the file, or as much of it as could be read.
+struct Attachment {
+  std::unique_ptr<StoreDatabase> db;  // writable; null when the file cannot be written
+  Rows rows;                          // the player's values as far as they could be read
+  bool rowsRead = true;               // rows are the file's content (whole or salvaged)
+  Rows unsaved;                       // rows the file does not hold yet (a salvage not written)
+  std::string saveProblem;            // why db is null
+};
 
-  std::string problem = result.problem;
-  // Only a plain file is ours to move; a folder or device at that path is left alone.
-  if (result.fileIsAtFault && fs::is_regular_file(file, ec)) {
-    std::string whyNot;
-    fs::path moved = store_detail::moveAside(file, whyNot);
-    if (!moved.empty()) {
-      log::warn("store: ", file.string(), " cannot be used (", problem, "); moved it to ",
-                moved.string(), " and started a fresh store");
-      result = StoreDatabase::openFile(file);
-      if (result.db) return adopt(result);
-      problem = result.problem;
-    } else {
-      problem += "; could not move it aside: " + whyNot;
+std::string keyCount(std::size_t n) { return std::to_string(n) + (n == 1 ? " key" : " keys"); }
+
+// Starts a fresh file after the old one was moved aside, carrying `carried` into it.
+Attachment freshFile(const fs::path& file, Rows carried) {
+  Attachment a;
+  OpenResult fresh = StoreDatabase::openFile(file);
+  a.rows = std::move(carried);
+  if (!fresh.db) {
+    a.saveProblem = store_detail::describeSaveProblem(fresh.problem, file.parent_path());
+    a.unsaved = a.rows;
+    return a;
+  }
+  std::vector<store_detail::Row> batch;
+  for (const auto& [key, value] : a.rows) batch.push_back({key, &value});
+  if (!batch.empty()) {
+    if (auto problem = fresh.db->write(batch)) {
+      log::error("store: could not write the saved keys into ", file.string(), ": ", problem->message,
+                 "; they are kept for the next try");
+      a.unsaved = a.rows;
     }
   }
-  log::error("store: cannot use ", file.string(), " (", problem,
-             "); the player's progress lives in memory only for this run");
-  return std::unique_ptr<PrefsStore>(new PrefsStore(file, StoreDatabase::openMemory(), {}));
+  a.db = std::move(fresh.db);
+  return a;
+}
+
+// retry: a later try at a file that could not be written; it reads nothing and logs only
+// what changes.
+Attachment attach(const fs::path& file, bool retry) {
+  const fs::path folder = file.parent_path();
+  std::error_code ec;
+  // A failure here shows up as the open failing below.
+  if (!folder.empty()) fs::create_directories(folder, ec);
+
+  OpenResult opened = StoreDatabase::openFile(file);
+  if (opened.db) {
+    if (opened.created)
+      log::info("store: created ", file.string());
+    else
+      log::info("store: opened ", file.string(), " (", keyCount(opened.rows.size()), ")");
+    return {std::move(opened.db), std::move(opened.rows), true, {}, {}};
+  }
+
+  const std::string problem = opened.problem.message;
+  // Only a plain file is ours to move; a folder or device at that path is left alone.
+  const bool movable = fs::is_regular_file(file, ec);
+  if (movable && (opened.fault == Fault::NotADatabase || opened.fault == Fault::Foreign)) {
+    std::string whyNot;
+    const fs::path moved = store_detail::moveAside(file, whyNot);
+    if (!moved.empty()) {
+      log::warn("store: ", file.string(), " cannot be used (", problem, "); moved it to ", moved.string(),
+                " and started a fresh store");
+      return freshFile(file, {});
+    }
+    log::error("store: ", file.string(), " cannot be used (", problem, ") nor moved aside (", whyNot, ")");
+    Attachment a;
+    a.saveProblem = "the store cannot be replaced: " + whyNot + " (" + folder.string() + ")";
+    return a;
+  }
+  if (movable && opened.fault == Fault::Damaged) {
+    store_detail::SalvageResult saved = StoreDatabase::salvage(file);
+    const std::string lost = saved.total
+                                 ? std::to_string(*saved.total > saved.rows.size() ? *saved.total - saved.rows.size() : 0)
+                                 : std::string("an unknown number of keys");
+    std::string whyNot;
+    const fs::path moved = store_detail::moveAside(file, whyNot);
+    if (!moved.empty()) {
+      log::warn("store: ", file.string(), " is damaged (", problem, "); saved ", keyCount(saved.rows.size()),
+                ", lost ", lost, "; moved it to ", moved.string(), " and carried the saved keys into a fresh store");
+      return freshFile(file, std::move(saved.rows));
+    }
+    log::error("store: ", file.string(), " is damaged (", problem, ") and cannot be moved aside (", whyNot,
+               "); read ", keyCount(saved.rows.size()), ", lost ", lost, "; they live in memory for now");
+    Attachment a;
+    a.unsaved = saved.rows;
+    a.rows = std::move(saved.rows);
+    a.saveProblem = "the damaged store cannot be replaced: " + whyNot + " (" + folder.string() + ")";
+    return a;
+  }
+
+  // The disk, the folder or the permissions are at fault: the file stays as it is.
+  Attachment a;
+  a.saveProblem = store_detail::describeSaveProblem(opened.problem, folder);
+  if (retry) return a;
+  store_detail::ReadResult read = StoreDatabase::readOnly(file);
+  if (read.ok) {
+    log::warn("store: cannot write ", file.string(), " (", problem, "); read ", keyCount(read.rows.size()),
+              read.note.empty() ? "" : " (" + read.note + ")",
+              "; this run's changes are kept in memory until the file can be written");
+    a.rows = std::move(read.rows);
+  } else {
+    log::error("store: cannot use ", file.string(), " (", problem, "; reading: ", read.note,
+               "); the player's progress lives in memory only for now");
+    a.rowsRead = false;
+  }
+  return a;
+}
+
+}  // namespace
+
+std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& file) {
+  Attachment a = attach(file, false);
+  std::unique_ptr<PrefsStore> store(new PrefsStore(file, std::move(a.db), std::move(a.rows)));
+  store->fileRead_ = a.rowsRead;
+  for (const auto& [key, value] : a.unsaved) {
+    auto it = store->values_.find(key);
+    if (it != store->values_.end()) store->markPending(*it);
+  }
+  store->saveProblem_ = std::move(a.saveProblem);
+  store->lastTry_ = std::chrono::steady_clock::now();
+  return store;
 }
 
 std::unique_ptr<PrefsStore> PrefsStore::inMemory() {
@@ -108,24 +197,68 @@ void PrefsStore::markPending(Map::value_type& entry) {
   pending_.push_back(&entry);
 }
 
-void PrefsStore::commit() {
-  if (pending_.empty()) return;
-  try {
-    std::optional<std::string> error;
-    if (db_) {
-      std::vector<store_detail::Row> rows;
-      rows.reserve(pending_.size());
-      for (const auto* entry : pending_) rows.push_back({entry->first, &entry->second.value});
-      error = db_->write(rows);
+void PrefsStore::reconnect() {
+  lastTry_ = std::chrono::steady_clock::now();
+  Attachment a = attach(file_, true);
+  if (!a.db) {
+    setSaveProblem(std::move(a.saveProblem));
+    return;
+  }
+  // The file's rows go under this run's values. A value this run changed wins, unless the
+  // file could not be read at all: then it was built on a default, not on the player's.
+  int overruled = 0;
+  for (auto& [key, value] : a.rows) {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+      values_.emplace(key, Slot{std::move(value)});
+      continue;
     }
-    if (error) {
+    if (it->second.pending && fileRead_) continue;
+    if (it->second.pending) ++overruled;
+    it->second.value = std::move(value);
+    it->second.pending = false;
+  }
+  std::erase_if(pending_, [](const Map::value_type* entry) { return !entry->second.pending; });
+  for (const auto& [key, value] : a.unsaved) {
+    auto it = values_.find(key);
+    if (it != values_.end()) markPending(*it);
+  }
+  if (overruled > 0)
+    log::warn("store: ", file_.string(), " could not be read when this run began; its values replace ", overruled,
+              " changed in the meantime");
+  fileRead_ = true;
+  db_ = std::move(a.db);
+  log::info("store: ", file_.string(), " can be written again; saving ", pending_.size(), " changes");
+}
+
+void PrefsStore::setSaveProblem(std::string problem) {
+  if (problem == saveProblem_) return;
+  if (!problem.empty()) log::warn("store: progress cannot be saved: ", problem);
+  saveProblem_ = std::move(problem);
+}
+
+void PrefsStore::commit(bool retryNow) {
+  try {
+    if (!db_) {
+      // An in-memory store whose memory database failed: nothing to write to.
+      if (file_.empty()) return;
+      if (!retryNow && std::chrono::steady_clock::now() - lastTry_ < retryInterval_) return;
+      reconnect();
+      if (!db_) return;
+    }
+    if (pending_.empty()) return;
+    std::vector<store_detail::Row> rows;
+    rows.reserve(pending_.size());
+    for (const auto* entry : pending_) rows.push_back({entry->first, &entry->second.value});
+    if (std::optional<store_detail::Problem> problem = db_->write(rows)) {
       ++failedCommits_;
       // The same failure every frame would flood the log; say it once until it changes.
-      if (*error != lastCommitError_) {
+      if (problem->message != lastCommitError_) {
         log::error("store: commit of ", pending_.size(), " changes to ", file_.string(),
-                   " failed, keeping them for the next try: ", *error);
-        lastCommitError_ = *error;
+                   " failed, keeping them for the next try: ", problem->message);
+        lastCommitError_ = problem->message;
       }
+      if (!file_.empty()) setSaveProblem(store_detail::describeSaveProblem(*problem, file_.parent_path()));
       return;
     }
     if (failedCommits_ > 0) {
@@ -134,6 +267,7 @@ void PrefsStore::commit() {
       failedCommits_ = 0;
       lastCommitError_.clear();
     }
+    setSaveProblem({});
     for (auto* entry : pending_) entry->second.pending = false;
     pending_.clear();
   } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 // The player's persisted key-value store. Reads and writes go to memory; commit() writes
 // the changes to an SQLite file in one transaction, so a crash loses at most the changes
 // since the last commit and never the file.
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -20,10 +21,16 @@ class StoreDatabase;
 
 class PrefsStore {
  public:
-  // Opens (or creates) the store file; never fails: a file that cannot be opened or read
-  // (garbage, truncated, wrong schema) is moved aside with a log line naming both files, and a
-  // fresh store is started. Parent folders are created. If even a fresh file is impossible
-  // the store lives in memory for this run.
+  // Opens (or creates) the store file and never fails. Parent folders are created.
+  // - A file that is not a player store (garbage, another program's database, a newer or
+  //   unknown layout) is moved aside with a log line naming both files; a fresh store starts.
+  // - A damaged store (fails its integrity check) is moved aside the same way, and every row
+  //   that still reads is carried into the fresh store; the log says how many were saved
+  //   and lost.
+  // - Any other failure (full disk, I/O error, read-only file or folder, permissions, a
+  //   folder that is a file) leaves the file where it is: the store reads what it can,
+  //   keeps this run's changes in memory, tries the file again now and then, and reports
+  //   the trouble through saveProblem().
   static std::unique_ptr<PrefsStore> open(const std::filesystem::path& file);
   // An in-memory store (no file) for tests and tools.
   static std::unique_ptr<PrefsStore> inMemory();
@@ -42,11 +49,21 @@ class PrefsStore {
   bool hasKey(std::string_view key) const;
 
   // Writes every change since the last commit in one transaction. The engine calls it at the
-  // end of each frame in which something changed, at every scene load and at exit. A failed
-  // write is logged and the changes stay pending for the next call; it never throws.
-  void commit();
+  // end of each frame, at every scene load and at exit. A failed write is logged and the
+  // changes stay pending for the next call; it never throws. A file that could not be
+  // opened for writing is tried again once the retry interval has passed, or at once
+  // with retryNow (at exit).
+  void commit(bool retryNow = false);
   // False when every set since the last commit stored the value already held.
   bool hasPendingChanges() const;
+
+  // Empty while progress reaches the disk; otherwise why it does not, naming the folder
+  // ("the disk is full (/home/p/.local/share/trainsim)"). Clears itself once a commit
+  // succeeds again.
+  const std::string& saveProblem() const { return saveProblem_; }
+  bool canSave() const { return saveProblem_.empty(); }
+  // How long commit() waits before trying an unwritable file again (default 2 s).
+  void setRetryInterval(std::chrono::milliseconds interval) { retryInterval_ = interval; }
 
   struct Entry {
     std::string key;
@@ -73,6 +90,8 @@ class PrefsStore {
   PrefsStore(std::filesystem::path file, std::unique_ptr<store_detail::StoreDatabase> db,
              Rows rows);
   void markPending(Map::value_type& slot);
+  void reconnect();
+  void setSaveProblem(std::string problem);
   void warnTypeMismatch(std::string_view key, std::string_view wanted) const;
 
   std::filesystem::path file_;
@@ -83,6 +102,12 @@ class PrefsStore {
   mutable std::set<std::string, std::less<>> mismatchWarned_;
   std::string lastCommitError_;  // a failing disk logs once, not every frame
   int failedCommits_ = 0;
+  std::string saveProblem_;
+  // False when the file could not be read at all: this run's values were not built on the
+  // player's, so the file's own values win when it can be opened again.
+  bool fileRead_ = true;
+  std::chrono::milliseconds retryInterval_{2000};
+  std::chrono::steady_clock::time_point lastTry_{};
 };
 
 }  // namespace engine

@@ -1,12 +1,16 @@
 #include "engine/store/store_database.hpp"
 
+#include <cerrno>
 #include <climits>
 #include <ctime>
+#include <set>
 
 #include "engine/core/log.hpp"
 
 namespace engine::store_detail {
 namespace {
+
+namespace fs = std::filesystem;
 
 // Bump when the table layout changes; files with a higher number come from a newer game.
 constexpr int kSchemaVersion = 1;
@@ -32,47 +36,64 @@ constexpr const char* kConnectionSettings =
 // A commit that cannot get the lock fails and is retried next frame, so don't stall a frame.
 constexpr int kBusyTimeoutMs = 50;
 
-struct Problem {
-  int code;
-  std::string message;
+struct Failure {
+  Problem problem;
+  Fault fault;
 };
 
-// Busy or out of memory says nothing about the file; anything else means it cannot be used.
-bool isFileAtFault(int code) {
-  int primary = code & 0xff;
-  return primary != SQLITE_BUSY && primary != SQLITE_LOCKED && primary != SQLITE_NOMEM;
+Fault faultOf(int code) {
+  switch (code & 0xff) {
+    case SQLITE_NOTADB:
+      return Fault::NotADatabase;
+    case SQLITE_CORRUPT:
+      return Fault::Damaged;
+    default:
+      return Fault::Surroundings;
+  }
 }
 
-Problem sqlProblem(sqlite3* db, int code) { return {code, sqlite3_errmsg(db)}; }
+Problem problemOf(sqlite3* db, int code) {
+  if (!db) return {code, 0, sqlite3_errstr(code)};
+  return {sqlite3_extended_errcode(db), sqlite3_system_errno(db), sqlite3_errmsg(db)};
+}
+
+Failure sqlFailure(sqlite3* db, int code) {
+  Problem problem = problemOf(db, code);
+  return {problem, faultOf(problem.code)};
+}
 
 struct Finalize {
   void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
 using Query = std::unique_ptr<sqlite3_stmt, Finalize>;
+struct Close {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Handle = std::unique_ptr<sqlite3, Close>;
 
-std::optional<Problem> prepare(sqlite3* db, const char* sql, Query& out) {
+std::optional<Failure> prepare(sqlite3* db, const char* sql, Query& out) {
   sqlite3_stmt* raw = nullptr;
   int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
   out.reset(raw);
-  if (rc != SQLITE_OK) return sqlProblem(db, rc);
+  if (rc != SQLITE_OK) return sqlFailure(db, rc);
   return std::nullopt;
 }
 
-std::optional<Problem> execute(sqlite3* db, const char* sql) {
+std::optional<Failure> execute(sqlite3* db, const char* sql) {
   int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) return std::nullopt;
-  Problem problem = sqlProblem(db, rc);
+  Failure failure = sqlFailure(db, rc);
   if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-  return problem;
+  return failure;
 }
 
 // Reads a one-column, one-row result such as a pragma's.
-std::optional<Problem> queryInt(sqlite3* db, const char* sql, int& value) {
+std::optional<Failure> queryInt(sqlite3* db, const char* sql, sqlite3_int64& value) {
   Query query;
-  if (auto problem = prepare(db, sql, query)) return problem;
+  if (auto failure = prepare(db, sql, query)) return failure;
   int rc = sqlite3_step(query.get());
-  if (rc != SQLITE_ROW) return sqlProblem(db, rc);
-  value = sqlite3_column_int(query.get(), 0);
+  if (rc != SQLITE_ROW) return sqlFailure(db, rc);
+  value = sqlite3_column_int64(query.get(), 0);
   return std::nullopt;
 }
 
@@ -83,17 +104,19 @@ std::string columnText(sqlite3_stmt* statement, int column) {
               : std::string();
 }
 
-std::optional<Problem> quickCheck(sqlite3* db) {
+std::optional<Failure> quickCheck(sqlite3* db) {
   Query query;
-  if (auto problem = prepare(db, "PRAGMA quick_check", query)) return problem;
+  if (auto failure = prepare(db, "PRAGMA quick_check", query)) return failure;
   int rc = sqlite3_step(query.get());
-  if (rc != SQLITE_ROW) return sqlProblem(db, rc);
+  if (rc != SQLITE_ROW) return sqlFailure(db, rc);
   std::string verdict = columnText(query.get(), 0);
-  if (verdict != "ok") return Problem{SQLITE_CORRUPT, "integrity check: " + verdict};
+  if (verdict != "ok") return Failure{{SQLITE_CORRUPT, 0, "integrity check: " + verdict}, Fault::Damaged};
   return std::nullopt;
 }
 
-std::optional<Problem> checkLayout(sqlite3* db) {
+Failure foreign(std::string message) { return {{SQLITE_ERROR, 0, std::move(message)}, Fault::Foreign}; }
+
+std::optional<Failure> checkLayout(sqlite3* db) {
   struct Column {
     std::string name, type;
     int notNull, primaryKey;
@@ -101,72 +124,118 @@ std::optional<Problem> checkLayout(sqlite3* db) {
   };
   const std::vector<Column> expected = {{"key", "TEXT", 1, 1}, {"value", "", 1, 0}};
   Query query;
-  if (auto problem = prepare(
+  if (auto failure = prepare(
           db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1) ORDER BY cid", query))
-    return problem;
+    return failure;
   sqlite3_bind_text(query.get(), 1, "prefs", -1, SQLITE_STATIC);
   std::vector<Column> found;
   int rc;
   while ((rc = sqlite3_step(query.get())) == SQLITE_ROW)
     found.push_back({columnText(query.get(), 0), columnText(query.get(), 1),
                      sqlite3_column_int(query.get(), 2), sqlite3_column_int(query.get(), 3)});
-  if (rc != SQLITE_DONE) return sqlProblem(db, rc);
-  if (found != expected) return Problem{SQLITE_CORRUPT, "the prefs table has an unknown layout"};
+  if (rc != SQLITE_DONE) return sqlFailure(db, rc);
+  if (found != expected) return foreign("the prefs table has an unknown layout");
   return std::nullopt;
 }
 
-// Decides whether the file is ours, new, or something else, and creates the table if new.
-std::optional<Problem> checkSchema(sqlite3* db, bool& created) {
-  int version = 0, tables = 0;
-  if (auto problem = queryInt(db, "PRAGMA user_version", version)) return problem;
-  if (auto problem = queryInt(db,
+// Whether the file is ours or empty; anything else is not a store this game can use.
+std::optional<Failure> checkSchema(sqlite3* db, bool& empty) {
+  sqlite3_int64 version = 0, tables = 0;
+  if (auto failure = queryInt(db, "PRAGMA user_version", version)) return failure;
+  if (auto failure = queryInt(db,
                               "SELECT count(*) FROM sqlite_master WHERE type = 'table' "
                               "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
                               tables))
-    return problem;
-  if (version == 0 && tables == 0) {
-    if (auto problem = execute(db, kConnectionSettings)) return problem;
-    created = true;
-    return execute(db, kCreateSchema);
-  }
+    return failure;
+  empty = version == 0 && tables == 0;
+  if (empty) return std::nullopt;
   if (version > kSchemaVersion)
-    return Problem{SQLITE_CORRUPT, "schema version " + std::to_string(version) +
-                                       " is newer than this game's " +
-                                       std::to_string(kSchemaVersion)};
+    return foreign("schema version " + std::to_string(version) + " is newer than this game's " +
+                   std::to_string(kSchemaVersion));
   if (version != kSchemaVersion)
-    return Problem{SQLITE_CORRUPT, "not a player store (schema version " +
-                                       std::to_string(version) + ")"};
-  if (auto problem = checkLayout(db)) return problem;
-  // A read-only file still loads; its commits fail and are logged.
-  if (!sqlite3_db_readonly(db, "main")) return execute(db, kConnectionSettings);
+    return foreign("not a player store (schema version " + std::to_string(version) + ")");
+  return checkLayout(db);
+}
+
+// One row as the store holds it, or nothing (with a warning) for a value it cannot hold.
+std::optional<std::pair<std::string, Value>> readRow(sqlite3_stmt* query) {
+  std::string key = columnText(query, 0);
+  switch (sqlite3_column_type(query, 1)) {
+    case SQLITE_INTEGER: {
+      sqlite3_int64 number = sqlite3_column_int64(query, 1);
+      if (number >= INT_MIN && number <= INT_MAX) return std::pair{std::move(key), Value(static_cast<int>(number))};
+      break;
+    }
+    case SQLITE_TEXT:
+      return std::pair{std::move(key), Value(columnText(query, 1))};
+    default:
+      break;
+  }
+  log::warn("store: skipping key \"", log::printable(key), "\": its value is neither a 32-bit int nor text");
   return std::nullopt;
 }
 
-std::optional<Problem> loadRows(sqlite3* db, Rows& rows) {
+std::optional<Failure> loadRows(sqlite3* db, Rows& rows) {
   Query query;
-  if (auto problem = prepare(db, "SELECT key, value FROM prefs", query)) return problem;
+  if (auto failure = prepare(db, "SELECT key, value FROM prefs", query)) return failure;
   int rc;
-  while ((rc = sqlite3_step(query.get())) == SQLITE_ROW) {
-    std::string key = columnText(query.get(), 0);
-    switch (sqlite3_column_type(query.get(), 1)) {
-      case SQLITE_INTEGER: {
-        sqlite3_int64 number = sqlite3_column_int64(query.get(), 1);
-        if (number >= INT_MIN && number <= INT_MAX) {
-          rows.emplace_back(std::move(key), static_cast<int>(number));
-          continue;
-        }
-        break;
-      }
-      case SQLITE_TEXT:
-        rows.emplace_back(std::move(key), columnText(query.get(), 1));
-        continue;
-      default:
-        break;
-    }
-    log::warn("store: skipping key \"", key, "\": its value is neither a 32-bit int nor text");
-  }
-  if (rc != SQLITE_DONE) return sqlProblem(db, rc);
+  while ((rc = sqlite3_step(query.get())) == SQLITE_ROW)
+    if (auto row = readRow(query.get())) rows.push_back(std::move(*row));
+  if (rc != SQLITE_DONE) return sqlFailure(db, rc);
   return std::nullopt;
+}
+
+// "file:" URI of a path, for the query parameters that only URIs take.
+std::string fileUri(const fs::path& file, const char* parameters) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (unsigned char c : fs::absolute(file).string()) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+    if (plain) {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += hex[c >> 4];
+      uri += hex[c & 15];
+    }
+  }
+  return uri + "?" + parameters;
+}
+
+// The ways of reading a file that cannot be written, from the most faithful.
+enum class ReadMode { Plain, PrivateIndex, MainFileOnly };
+
+std::optional<Failure> openForReading(const fs::path& file, ReadMode mode, Handle& out) {
+  sqlite3* raw = nullptr;
+  int rc = SQLITE_OK;
+  switch (mode) {
+    case ReadMode::Plain:
+      rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+      break;
+    case ReadMode::PrivateIndex:
+      // An exclusive connection keeps the log's index in its own memory, so it needs no
+      // shared-memory file (which a full disk cannot extend), and it still reads the log.
+      rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+      if (rc == SQLITE_OK) rc = sqlite3_exec(raw, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
+      break;
+    case ReadMode::MainFileOnly:
+      rc = sqlite3_open_v2(fileUri(file, "immutable=1").c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                           nullptr);
+      break;
+  }
+  out.reset(raw);
+  if (rc != SQLITE_OK) return sqlFailure(raw, rc);
+  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+  return std::nullopt;
+}
+
+bool hasLogContent(const fs::path& file) {
+  std::error_code ec;
+  fs::path wal = file;
+  wal += "-wal";
+  const auto size = fs::file_size(wal, ec);
+  return !ec && size > 0;
 }
 
 }  // namespace
@@ -177,27 +246,87 @@ StoreDatabase::~StoreDatabase() = default;
 
 OpenResult StoreDatabase::openFile(const std::filesystem::path& file) {
   OpenResult result;
-  auto fail = [&result](const Problem& problem) {
-    result.problem = problem.message;
-    result.fileIsAtFault = isFileAtFault(problem.code);
+  auto fail = [&result](Failure failure) {
+    result.problem = std::move(failure.problem);
+    result.fault = failure.fault;
     result.rows.clear();
     return std::move(result);
   };
 
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                           nullptr);
+  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   Connection db(raw);
-  if (rc != SQLITE_OK) return fail({rc, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)});
+  if (rc != SQLITE_OK) return fail(sqlFailure(raw, rc));
   sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+  // SQLite falls back to reading when the file is write-protected; that is not a store
+  // this run can save to.
+  if (sqlite3_db_readonly(db.get(), "main") == 1)
+    return fail({{SQLITE_READONLY, EACCES, "the store file is read-only"}, Fault::Surroundings});
 
-  if (auto problem = quickCheck(db.get())) return fail(*problem);
-  if (auto problem = checkSchema(db.get(), result.created)) return fail(*problem);
-  if (auto problem = loadRows(db.get(), result.rows)) return fail(*problem);
+  if (auto failure = quickCheck(db.get())) return fail(*failure);
+  if (auto failure = checkSchema(db.get(), result.created)) return fail(*failure);
+  if (result.created) {
+    if (auto failure = execute(db.get(), kConnectionSettings)) return fail(*failure);
+    if (auto failure = execute(db.get(), kCreateSchema)) return fail(*failure);
+  } else {
+    if (auto failure = execute(db.get(), kConnectionSettings)) return fail(*failure);
+    if (auto failure = loadRows(db.get(), result.rows)) return fail(*failure);
+  }
 
   std::unique_ptr<StoreDatabase> store(new StoreDatabase(std::move(db)));
-  if (!store->prepareWrites()) return fail({SQLITE_ERROR, store->lastError_});
+  if (!store->prepareWrites()) return fail({store->lastProblem_, faultOf(store->lastProblem_.code)});
   result.db = std::move(store);
+  return result;
+}
+
+ReadResult StoreDatabase::readOnly(const std::filesystem::path& file) {
+  ReadResult result;
+  std::error_code ec;
+  if (!fs::exists(file, ec)) {
+    result.ok = !ec;
+    result.note = ec ? ec.message() : "there is no store file yet";
+    return result;
+  }
+  for (ReadMode mode : {ReadMode::Plain, ReadMode::PrivateIndex, ReadMode::MainFileOnly}) {
+    Handle db;
+    Rows rows;
+    bool empty = false;
+    std::optional<Failure> failure = openForReading(file, mode, db);
+    if (!failure) failure = checkSchema(db.get(), empty);
+    if (!failure && !empty) failure = loadRows(db.get(), rows);
+    if (!failure) {
+      result.ok = true;
+      result.rows = std::move(rows);
+      if (mode == ReadMode::PrivateIndex) result.note = "read without the shared-memory index";
+      if (mode == ReadMode::MainFileOnly && hasLogContent(file))
+        result.note = "read the main file only; changes still in its write-ahead log are not seen";
+      return result;
+    }
+    result.note = failure->problem.message;
+    // Content that does not read will not read another way either.
+    if (failure->fault != Fault::Surroundings) return result;
+  }
+  return result;
+}
+
+SalvageResult StoreDatabase::salvage(const std::filesystem::path& file) {
+  SalvageResult result;
+  Handle db;
+  if (openForReading(file, ReadMode::Plain, db) && openForReading(file, ReadMode::MainFileOnly, db)) return result;
+  // A damaged page ends a scan; reading from the other end as well saves the rows past it.
+  std::set<std::string, std::less<>> seen;
+  for (const char* sql : {"SELECT key, value FROM prefs ORDER BY key", "SELECT key, value FROM prefs ORDER BY key DESC"}) {
+    Query query;
+    if (prepare(db.get(), sql, query)) return result;
+    while (sqlite3_step(query.get()) == SQLITE_ROW) {
+      const std::string key = columnText(query.get(), 0);
+      if (seen.contains(key)) break;  // the two scans met
+      seen.insert(key);
+      if (auto row = readRow(query.get())) result.rows.push_back(std::move(*row));
+    }
+  }
+  sqlite3_int64 total = 0;
+  if (!queryInt(db.get(), "SELECT count(*) FROM prefs", total)) result.total = static_cast<std::size_t>(total);
   return result;
 }
 
@@ -216,7 +345,7 @@ bool StoreDatabase::prepareWrites() {
     sqlite3_stmt* raw = nullptr;
     int rc = sqlite3_prepare_v2(db_.get(), sql, -1, &raw, nullptr);
     out.reset(raw);
-    if (rc != SQLITE_OK) lastError_ = sqlite3_errmsg(db_.get());
+    if (rc != SQLITE_OK) lastProblem_ = problemOf(db_.get(), rc);
     return rc == SQLITE_OK;
   };
   return prepareOne("BEGIN IMMEDIATE", begin_) &&
@@ -226,13 +355,13 @@ bool StoreDatabase::prepareWrites() {
 
 int StoreDatabase::run(sqlite3_stmt* statement) {
   int rc = sqlite3_step(statement);
-  if (rc != SQLITE_DONE) lastError_ = sqlite3_errmsg(db_.get());
+  if (rc != SQLITE_DONE) lastProblem_ = problemOf(db_.get(), rc);
   sqlite3_reset(statement);
   return rc;
 }
 
-std::optional<std::string> StoreDatabase::write(const std::vector<Row>& rows) {
-  if (run(begin_.get()) != SQLITE_DONE) return lastError_;
+std::optional<Problem> StoreDatabase::write(const std::vector<Row>& rows) {
+  if (run(begin_.get()) != SQLITE_DONE) return lastProblem_;
   for (const Row& row : rows) {
     sqlite3_stmt* upsert = upsert_.get();
     sqlite3_bind_text(upsert, 1, row.key.data(), static_cast<int>(row.key.size()), SQLITE_STATIC);
@@ -245,22 +374,54 @@ std::optional<std::string> StoreDatabase::write(const std::vector<Row>& rows) {
     int rc = run(upsert);
     sqlite3_clear_bindings(upsert);
     if (rc != SQLITE_DONE) {
-      std::string error = lastError_;
+      Problem problem = lastProblem_;
       run(rollback_.get());
-      return error;
+      return problem;
     }
   }
   if (run(commit_.get()) != SQLITE_DONE) {
-    std::string error = lastError_;
+    Problem problem = lastProblem_;
     // A failed COMMIT can leave the transaction open; end it so the next try starts clean.
     if (!sqlite3_get_autocommit(db_.get())) run(rollback_.get());
-    return error;
+    return problem;
   }
   return std::nullopt;
 }
 
+std::string describeSaveProblem(const Problem& problem, const std::filesystem::path& folder) {
+  const std::string where = " (" + folder.string() + ")";
+  switch (problem.systemErrno) {
+    case ENOSPC:
+      return "the disk is full" + where;
+    case EDQUOT:
+      return "the disk quota is used up" + where;
+    case EROFS:
+      return "the disk is read-only" + where;
+    case EACCES:
+    case EPERM:
+      return "no permission to write the data folder" + where;
+    case ENOTDIR:
+      return folder.string() + " is not a folder";
+    default:
+      break;
+  }
+  switch (problem.code & 0xff) {
+    case SQLITE_FULL:
+      return "the disk is full" + where;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+      return "the store is read-only" + where;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return "another program is using the store" + where;
+    case SQLITE_CANTOPEN:
+      return "the store cannot be created" + where;
+    default:
+      return problem.message + where;
+  }
+}
+
 std::filesystem::path moveAside(const std::filesystem::path& file, std::string& error) {
-  namespace fs = std::filesystem;
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);

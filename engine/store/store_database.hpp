@@ -1,9 +1,11 @@
 #pragma once
 // The SQLite side of the player store: opening and checking the file, loading its rows,
-// writing a batch of changes in one transaction, and moving an unusable file out of the way.
+// reading what it can when the file cannot be written, salvaging the rows of a damaged
+// file, writing a batch of changes in one transaction, and moving a bad file out of the way.
 // Private to engine/store.
 #include <sqlite3.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -23,27 +25,63 @@ struct Row {
   const Value* value;
 };
 
+// What went wrong, with enough to tell the disk's fault from the file's.
+struct Problem {
+  int code = SQLITE_OK;  // SQLite's extended result code
+  int systemErrno = 0;   // the OS error behind an I/O or open failure, when known
+  std::string message;
+};
+
+// Who is to blame when the file cannot be used. Only the file's own content justifies
+// setting it aside; the disk, the folder or another program never do.
+enum class Fault {
+  None,
+  NotADatabase,  // not an SQLite file at all: start fresh
+  Damaged,       // an SQLite file that fails its checks: salvage the rows that read
+  Foreign,       // a sound database, but not a player store we can use (layout, version)
+  Surroundings,  // the disk, the folder, permissions, locks, memory: keep the file
+};
+
 class StoreDatabase;
 
 struct OpenResult {
-  std::unique_ptr<StoreDatabase> db;  // null when the file cannot be used
-  Rows rows;                          // what the file holds
-  std::string problem;                // why db is null, for the log
-  bool fileIsAtFault = false;         // the content is bad: moving the file aside helps
+  std::unique_ptr<StoreDatabase> db;  // a writable connection; null on any problem
+  Rows rows;                          // what the file holds (empty unless db is set)
+  Problem problem;                    // why db is null
+  Fault fault = Fault::None;
   bool created = false;               // the file was new or empty
+};
+
+// Rows read from a file that could not be opened for writing.
+struct ReadResult {
+  bool ok = false;   // the rows are what the file holds
+  Rows rows;
+  std::string note;  // how they were read when that needed a fallback, or why it failed
+};
+
+struct SalvageResult {
+  Rows rows;                         // every row that could still be read
+  std::optional<std::size_t> total;  // how many the file claims to hold, when that reads
 };
 
 class StoreDatabase {
  public:
+  // Opens for reading and writing, creating the file when it is missing.
   static OpenResult openFile(const std::filesystem::path& file);
+  // Reads the rows without writing anything of its own: for a full disk, a read-only
+  // file or folder. Tries the ordinary way, then without the shared-memory index, then
+  // the main file alone (which misses changes still in the write-ahead log).
+  static ReadResult readOnly(const std::filesystem::path& file);
+  // Reads every row that still reads from a damaged store, from both ends of the table.
+  static SalvageResult salvage(const std::filesystem::path& file);
   // Null only if SQLite cannot allocate even that.
   static std::unique_ptr<StoreDatabase> openMemory();
   ~StoreDatabase();
   StoreDatabase(const StoreDatabase&) = delete;
   StoreDatabase& operator=(const StoreDatabase&) = delete;
 
-  // All rows or none: on failure nothing is written and SQLite's message is returned.
-  std::optional<std::string> write(const std::vector<Row>& rows);
+  // All rows or none: on failure nothing is written and the problem is returned.
+  std::optional<Problem> write(const std::vector<Row>& rows);
 
  private:
   struct Closer {
@@ -66,8 +104,11 @@ class StoreDatabase {
   Statement upsert_;
   Statement commit_;
   Statement rollback_;
-  std::string lastError_;
+  Problem lastProblem_;
 };
+
+// A short reason for the player and the log, naming the folder: "the disk is full (DIR)".
+std::string describeSaveProblem(const Problem& problem, const std::filesystem::path& folder);
 
 // Renames the file and its -wal, -shm and -journal companions to
 // "<file>.broken-YYYYMMDD-HHMMSS...". Returns the new name of the main file, or an empty path

@@ -13,10 +13,11 @@ class StoreModule : public EngineModule {
   explicit StoreModule(std::unique_ptr<PrefsStore> store) : store_(std::move(store)) {}
   PrefsStore& store() { return *store_; }
 
-  // commit() does nothing when the frame changed nothing.
+  // commit() does nothing when the frame changed nothing (and no retry is due).
   void beforeSceneChange(Engine&) override { store_->commit(); }
   void endOfFrame(Engine&) override { store_->commit(); }
-  void shutdown(Engine&) override { store_->commit(); }
+  // Leaving is the last chance to save: an unwritable file is tried once more.
+  void shutdown(Engine&) override { store_->commit(true); }
 
  private:
   std::unique_ptr<PrefsStore> store_;

@@ -19,7 +19,7 @@ void AllAdsHandler::onDestroy() {
 
 void AllAdsHandler::InitVideoNetwork() {
   ++videoNetworkInitCount;
-  engine::log::info("video network initialised with game id ", VideoNetworkGameId);
+  engine::log::info("video network initialised with game id ", engine::log::printable(VideoNetworkGameId));
 }
 
 }  // namespace game::ads

@@ -64,8 +64,9 @@ class Reader {
     return v;
   }
 
+  // Values come from the network: cut short and with control characters escaped.
   static std::string clip(std::string_view s) {
-    return s.size() > 40 ? std::string(s.substr(0, 40)) + "..." : std::string(s);
+    return engine::log::printable(s.substr(0, 40)) + (s.size() > 40 ? "..." : "");
   }
 
   void stop(std::string_view element, const char* attr, const std::string& why) const {

@@ -1,6 +1,7 @@
 #include "game/ads/value_parsing.hpp"
 
 #include <charconv>
+#include <cctype>
 #include <cmath>
 
 namespace game::ads {
@@ -13,12 +14,18 @@ std::string_view trimBlanks(std::string_view text) {
   return text;
 }
 
+// One leading '+' is allowed; the digits must follow it ("+-1" is no number).
+bool dropPlus(std::string_view& text) {
+  if (text.empty() || text.front() != '+') return true;
+  text.remove_prefix(1);
+  return !text.empty() && (std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.');
+}
+
 }  // namespace
 
 std::optional<int> parseInt(std::string_view text) {
   text = trimBlanks(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
+  if (!dropPlus(text) || text.empty()) return std::nullopt;
   int value = 0;
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
@@ -27,8 +34,7 @@ std::optional<int> parseInt(std::string_view text) {
 
 std::optional<float> parseDecimal(std::string_view text) {
   text = trimBlanks(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
+  if (!dropPlus(text) || text.empty()) return std::nullopt;
   float value = 0.0f;
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
   if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;

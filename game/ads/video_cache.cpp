@@ -46,13 +46,16 @@ std::string videoKey(VideoKind kind, int k) {
 }
 
 bool applyVideoFileName(VideoKind kind, int k, std::string_view baseName) {
-  if (!isPlainBaseName(baseName)) {
-    engine::log::warn("video slot ", k, ": file name \"", baseName.substr(0, 40),
-                      "\" is not a plain base name; slot skipped");
+  const std::string newName = std::string(baseName) + ".MP4";
+  // Checked as it will be stored: a name that fits only without its extension would be
+  // kept but never fetched.
+  if (!isPlainBaseName(newName)) {
+    engine::log::warn("video slot ", k, ": file name \"", engine::log::printable(baseName.substr(0, 40)),
+                      baseName.size() > 40 ? "..." : "", "\" is not a plain base name of at most ",
+                      maxVideoBaseNameLength - 4, " characters; slot skipped");
     return false;
   }
   const std::string key = videoKey(kind, k);
-  const std::string newName = std::string(baseName) + ".MP4";
   engine::PrefsStore& store = engine::prefs();
   const std::string oldName = store.getString(key);
   store.setString(key, newName);

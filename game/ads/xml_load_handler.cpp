@@ -142,7 +142,7 @@ engine::Routine XMLLoadHandler::LoadMenuAd(int Index) {
   ads = AdManager::instance;
   if (!ads || slot >= ads->MenuAdTextures.size()) co_return;
   if (!req->ok()) {
-    engine::log::warn("menuAd not loaded=", req->errorText());
+    engine::log::warn("menuAd not loaded=", engine::log::printable(req->errorText()));
     co_return;
   }
   ads->MenuAdTextures[slot] = req->texture();
@@ -180,7 +180,7 @@ engine::Routine XMLLoadHandler::DownloadImg(std::string url, int Index) {
     if (req->ok()) {
       ads->MgImgList[slot] = req->texture();
     } else {
-      engine::log::warn("XMLLoadHandler DownloadImg error 1111=", req->errorText());
+      engine::log::warn("XMLLoadHandler DownloadImg error 1111=", engine::log::printable(req->errorText()));
       made = false;
     }
   }

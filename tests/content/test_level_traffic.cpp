@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "content/level_traffic.hpp"
+#include "content/train_rig.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/gui/gui.hpp"
 #include "engine/input/input.hpp"
@@ -103,7 +104,8 @@ TEST_F(TrafficRun, TheAiTrainCrossesOnItsOwnLineAndOpensTheCrossing) {
   const content::RouteProjection q = aiLine.project(body->transform().position());
   EXPECT_GT(q.distance, 450.0f + 90.0f);
   EXPECT_LT(worstOff, 0.3f);
-  EXPECT_NEAR(q.vertical, content::TrackProfile::wheelCentreHeight(0.95f), 0.3f);
+  // Its body rides at its own wheels' height in the grooves.
+  EXPECT_NEAR(q.vertical, content::TrackProfile::wheelCentreHeight(content::trainPhysics(3).wheelRadius), 0.3f);
   run(0.1);
   EXPECT_FALSE(find("AiTrack1"));
   EXPECT_TRUE(find("OURTrack1"));

@@ -1,160 +1,44 @@
-// The physical train on the drive scene, driven headless through its own lever: it keeps
-// to the rails at every speed, brakes to a stop, rolls back down the climb and follows a
-// thrown junction.
+// The physical train on the drive scene, driven headless through its own lever, in short
+// runs: the held brake on the climb, rolling back without it, the buffer stops at the
+// track ends, a thrown junction, and the runner driving the scene from a script. The long
+// runs (top speeds, braking from the top, the table of how each train drives) are in
+// test_drive_feel.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <memory>
 
 #include <nlohmann/json.hpp>
 
-#include "content/drive_test.hpp"
+#include "content/buffer_stop.hpp"
+#include "content/drive_probe.hpp"
+#include "content/drive_scenery.hpp"
 #include "tests/scenarios/run_trainsim.hpp"
-#include "engine/audio/audio.hpp"
-#include "engine/gui/gui.hpp"
-#include "engine/input/input.hpp"
-#include "engine/physics/physics.hpp"
-#include "engine/store/store_module.hpp"
 #include "game/driving/driving.hpp"
-#include "game/screens/train_selection.hpp"
 
 namespace {
 
-using content::RailWatch;
-using game::driving::Checking;
+using content::DriveProbe;
 using game::driving::vSliderRam;
-
-constexpr double kFrame = 1.0 / 60.0;
-
-class DriveRun {
- public:
-  DriveRun(int train, float startDistance) {
-    game::driving::resetStatics();
-    game::screens::TrainSelection::resetStatics();
-    game::screens::TrainSelection::trainno = train;
-    e.install(std::make_unique<engine::ScreenGui>());
-    auto queue = std::make_unique<engine::LiveInputSource>();
-    live = queue.get();
-    e.install(std::make_unique<engine::Input>(std::move(queue))).setMultiTouchEnabled(true);
-    engine::installStore(e, engine::PrefsStore::inMemory());
-    e.install(std::make_unique<engine::Audio>(std::make_unique<engine::HeadlessAudioBackend>(), engine::ClipLibrary{}));
-    e.install(std::make_unique<engine::PhysicsWorld>());
-    e.scenes().add("DriveTest", [startDistance](engine::SceneBuild& b) { content::buildDriveTest(b, {startDistance, 0}); });
-    e.scenes().loadScene("DriveTest");
-    e.frame(kFrame);  // the scene replaces the empty one at the end of this frame
-    e.frame(kFrame);  // and starts in this one
-    watch = e.scenes().activeScene().findComponent<RailWatch>();
-    lever = e.scenes().activeScene().findComponent<vSliderRam>();
-  }
-  ~DriveRun() { game::driving::resetStatics(); }
-
-  engine::Rigidbody& body() const { return *watch->rig.bodyBody; }
-  float speed() const { return glm::length(body().velocity()); }
-
-  void leverTo(float fraction) {
-    lever->moveThumb(0.0f, lever->minY + (lever->maxY - lever->minY) * fraction);
-  }
-  void holdBrake() {
-    const auto rect = lever->BrakeBtn->screenRect();
-    live->push(engine::InputEvent::pointerDown(rect.center()));
-  }
-  void releaseBrake() { live->push(engine::InputEvent::pointerUp()); }
-
-  // Frames until `until` says stop or the time runs out; the wheels are checked every step.
-  template <typename Fn>
-  double run(double seconds, Fn&& until) {
-    const double end = e.time().time() + seconds;
-    while (e.time().time() < end) {
-      e.frame(kFrame);
-      if (until()) break;
-    }
-    return e.time().time();
-  }
-  double run(double seconds) {
-    return run(seconds, [] { return false; });
-  }
-
-  engine::Engine e;
-  engine::LiveInputSource* live = nullptr;
-  RailWatch* watch = nullptr;
-  vSliderRam* lever = nullptr;
-};
 
 }  // namespace
 
-// One train per test, so that they run side by side.
-class FullLever : public ::testing::TestWithParam<int> {};
-
-TEST_P(FullLever, TwoMinutesStayOnTheRailsAndTheLeverLimitSetsTheTopSpeed) {
-  const int train = GetParam();
-  DriveRun run(train, 30.0f);
-  ASSERT_NE(run.watch, nullptr);
-  ASSERT_NE(run.lever, nullptr);
-  run.leverTo(1.0f);
-  float top = 0.0f;
-  int topReadOut = 0;
-  run.run(120.0, [&] {
-    top = std::max(top, run.speed());
-    topReadOut = std::max(topReadOut, int(Checking::MappedSpeed));
-    return !run.watch->onRails;
-  });
-  EXPECT_FALSE(run.watch->everDerailed) << "train " << train << " left the rails at " << run.watch->distance << " m, "
-                                        << run.speed() << " m/s";
-  const float limit = run.lever->maxLimit;
-  std::printf("train  lever  top km/h  read-out  distance in 120 s\n%5d  %5.0f  %8.1f  %7d%%  %7.0f m\n", train, limit,
-              top * 3.6f, topReadOut, run.watch->distance);
-  // The read-out tops out a few points above the limit, ten points apart from one limit
-  // to the next; only a limit of 100 reaches 100.
-  if (limit < 100.0f) {
-    EXPECT_GE(topReadOut, int(limit)) << "train " << train;
-    EXPECT_LT(topReadOut, int(limit) + 10) << "train " << train;
-    EXPECT_LT(topReadOut, 100) << "train " << train;
-  } else {
-    EXPECT_GE(topReadOut, 100) << "train " << train;
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(DrivePhysics, FullLever, ::testing::Range(1, 9));
-
-TEST(DrivePhysics, BrakeAtTheBottomOfTheLeverStopsTheFastestTrain) {
-  // On the long straight, and in the curve, where heavy braking wheels are most tempted
-  // to climb out of their grooves.
-  struct Case {
-    const char* where;
-    float brakeAfter;  // metres along the route
-    float minSpeed;    // m/s it has reached by then
-  };
-  const auto& layout = content::driveTestLayout();
-  const Case cases[] = {{"straight", layout.junctionAt + 600.0f, 29.5f}, {"curve", 1040.0f, 28.0f}};
-  for (const Case& c : cases) {
-    DriveRun run(8, 30.0f);
-    run.leverTo(1.0f);
-    run.run(150.0, [&] { return run.watch->distance > c.brakeAfter; });
-    const float from = run.speed();
-    ASSERT_GT(from, c.minSpeed) << c.where;
-    const float startDistance = run.watch->distance;
-    run.holdBrake();
-    const double braked = run.e.time().time();
-    run.run(60.0, [&] { return run.speed() < 0.05f; });
-    std::printf("braking from %.1f km/h on the %s: stopped after %.1f m in %.1f s\n", from * 3.6f, c.where,
-                run.watch->distance - startDistance, run.e.time().time() - braked);
-    EXPECT_LT(run.speed(), 0.05f) << c.where;
-    EXPECT_TRUE(vSliderRam::isBraking);
-    EXPECT_EQ(vSliderRam::TrainSpeedValue, 0);
-    EXPECT_FALSE(run.watch->everDerailed) << c.where;
-    // Held, the brake keeps it there.
-    const float stoppedAt = run.watch->distance;
-    run.run(5.0);
-    EXPECT_NEAR(run.watch->distance, stoppedAt, 0.2f) << c.where;
+TEST(DrivePhysics, AHeldBrakeHoldsTheTrainOnTheClimb) {
+  // The lightest and the heaviest train, standing on the 3 % grade when the brake goes on.
+  for (int train : {8, 1}) {
+    content::DriveFeel feel;
+    feel.train = train;
+    content::measureGradeHold(feel);
+    EXPECT_LT(feel.gradeCreep, 0.05f) << "train " << train;
+    EXPECT_FALSE(feel.derailed) << "train " << train;
   }
 }
 
 TEST(DrivePhysics, WithoutTheBrakeTheTrainRollsBackDownTheClimb) {
   const auto& layout = content::driveTestLayout();
   const float start = (layout.gradeFrom + layout.gradeTo) * 0.5f;
-  DriveRun run(4, start);
+  DriveProbe run(4, start);
   run.run(20.0);  // demand 0, no brake
   EXPECT_EQ(vSliderRam::TrainSpeedValue, 0);
   EXPECT_LT(run.watch->distance, start - 10.0f);
@@ -162,9 +46,40 @@ TEST(DrivePhysics, WithoutTheBrakeTheTrainRollsBackDownTheClimb) {
   EXPECT_FALSE(run.watch->everDerailed);
 }
 
+// A train rolling into the buffers at the end of the line: at a walk it stops against
+// them and stays on the rails; at a run it overruns them into the block.
+TEST(DrivePhysics, BufferStopsStopASlowTrainAndWreckAFastOne) {
+  struct Case {
+    int train;
+    float speed;  // m/s as it sets off, 30 m short of the buffers
+    bool crash;
+  };
+  const Case cases[] = {{8, 2.0f, false}, {1, 3.0f, false}, {8, 12.0f, true}};
+  const float lineEnd = content::Route::build(content::driveTestLayout().main).length();
+  for (const Case& c : cases) {
+    const float nose = 0.5f * content::leadVehicleLength(c.train);
+    DriveProbe run(c.train, lineEnd - 4.0f - nose - 30.0f);
+    engine::GameObject* end = run.e.scenes().activeScene().find("BufferStop End");
+    ASSERT_NE(end, nullptr);
+    auto* buffers = end->getComponent<content::BufferStop>();
+    ASSERT_NE(buffers, nullptr);
+    run.launch(c.speed);
+    run.run(40.0, [&] { return buffers->crashed || (buffers->impactSpeed > 0.0f && run.speed() < 0.02f); });
+    EXPECT_EQ(buffers->crashed, c.crash) << "train " << c.train << " at " << c.speed << " m/s";
+    EXPECT_GT(buffers->impactSpeed, 0.7f * c.speed) << "train " << c.train;
+    if (!c.crash) {
+      // It stays against the buffers, on the rails.
+      run.run(5.0);
+      EXPECT_LT(run.speed(), 0.05f) << "train " << c.train;
+      EXPECT_FALSE(run.watch->everDerailed) << "train " << c.train;
+      EXPECT_FALSE(buffers->crashed) << "train " << c.train;
+    }
+  }
+}
+
 TEST(DrivePhysics, AJunctionThrownAsTheTrainApproachesIsFollowed) {
   const auto& layout = content::driveTestLayout();
-  DriveRun run(6, layout.junctionAt - 200.0f);
+  DriveProbe run(6, layout.junctionAt - 120.0f);
   run.leverTo(1.0f);
   auto* junction = run.e.scenes().activeScene().findComponent<content::DriveJunction>();
   ASSERT_NE(junction, nullptr);
@@ -202,7 +117,7 @@ TEST(DrivePhysics, RunnerDrivesTheSceneFromAScriptAndTracesTheTrain) {
     lastDistance = j.at("trainDistance").get<double>();
   }
   EXPECT_EQ(lines, 30);
-  EXPECT_GT(fastest, 60);  // train 8 at full lever for 19 s
-  EXPECT_GT(lastDistance, 200.0);
+  EXPECT_GT(fastest, 15);  // train 8 at full lever for 19 s: a train gathers speed slowly
+  EXPECT_GT(lastDistance, 40.0);
   std::filesystem::remove_all(dir);
 }

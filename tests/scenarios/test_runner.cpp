@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/input/input_script.hpp"
 #include "tests/scenarios/run_trainsim.hpp"
 
 using scenario::freshDir;
@@ -59,6 +60,9 @@ TEST(Runner, BadInputEndsTheRunWithAMessageNamingIt) {
   {
     std::ofstream script(dir / "bad.txt");
     script << "1.0 tap play\n2.0 jump 0.5\n";
+    std::ofstream huge(dir / "huge.txt");
+    const std::string line = "1.0 back\n";
+    for (std::uintmax_t n = 0; n <= engine::maxInputScriptBytes / line.size(); ++n) huge << line;
   }
   struct Case {
     std::string args;
@@ -73,6 +77,13 @@ TEST(Runner, BadInputEndsTheRunWithAMessageNamingIt) {
       {"--script " + (dir / "bad.txt").string(), "line 2"},
       {"--screenshot " + (dir / "a.png").string(), "--at"},
       {"--at -1", "--at"},
+      {"--data-dir ''", "--data-dir"},
+      {"--config-base http://", "--config-base"},
+      {"--config-base https:///ads", "--config-base"},
+      {"--seed -1", "non-negative"},
+      {"--script " + dir.string(), "not a regular file"},
+      {"--script " + (dir / "huge.txt").string(), "MiB"},
+      {"--size 8192x8192", "--size"},
       {"--level 0", "--level"},
       {"--level 21", "--level"},
       {"--level 1 --start-scene Menu", "--level"},
@@ -82,6 +93,36 @@ TEST(Runner, BadInputEndsTheRunWithAMessageNamingIt) {
     EXPECT_EQ(r.exitCode, 2) << c.args;
     EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.args << ": " << r.err;
   }
+}
+
+TEST(Runner, TapsThatHitNothingAreCountedAtTheEnd) {
+  auto dir = freshDir("missed-taps");
+  std::ofstream(dir / "taps.txt") << "0.2 tap NoSuchButton\n0.4 back\n0.6 tap NorThisOne\n";
+  auto r = runTrainsim("--headless --max-seconds 1 --data-dir " + dir.string() + " --script " +
+                           (dir / "taps.txt").string(),
+                       dir);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("2 script taps hit nothing (lines 1, 3)"), std::string::npos) << r.err;
+}
+
+// Progress that cannot reach the disk must not pass unnoticed in a scripted run; a run that
+// only dumps the store still reads and prints it.
+TEST(Runner, DataFolderThatCannotHoldTheStoreFailsAHeadlessRunUnlessItOnlyDumps) {
+  auto dir = freshDir("bad-folders");
+  const auto plainFile = dir / "plain-file";
+  std::ofstream(plainFile) << "x";
+  for (const std::string& folder : {plainFile.string(), std::string("/proc"), std::string("/dev/null")}) {
+    SCOPED_TRACE(folder);
+    auto playing = runTrainsim("--headless --max-seconds 0.5 --data-dir " + folder, dir);
+    EXPECT_EQ(playing.exitCode, 4);
+    EXPECT_NE(playing.err.find("progress cannot be saved"), std::string::npos) << playing.err;
+    EXPECT_NE(playing.err.find(folder), std::string::npos) << playing.err;
+
+    auto dumping = runTrainsim("--headless --max-seconds 0.5 --dump-store --data-dir " + folder, dir);
+    EXPECT_EQ(dumping.exitCode, 0) << dumping.err;
+    EXPECT_TRUE(nlohmann::json::parse(dumping.out).is_object());
+  }
+  EXPECT_EQ(scenario::readFile(plainFile), "x");
 }
 
 TEST(Runner, HelpListsEveryFlag) {

@@ -79,7 +79,7 @@ void DataHandler::SetValues(pugi::xml_document& common) {
     }
     std::optional<int> value = parseInt(on.value());
     if (!value) {
-      engine::log::warn("override document: IP On \"", on.value(), "\" does not parse; not applied");
+      engine::log::warn("override document: IP On \"", engine::log::printable(on.value()), "\" does not parse; not applied");
       return;
     }
     RegionalSwitch = *value;

@@ -12,6 +12,7 @@
 #include "engine/core/image.hpp"
 #include "engine/net/net.hpp"
 #include "tests/support/http_test_server.hpp"
+#include "tests/support/picture_samples.hpp"
 
 using namespace engine;
 using testing_support::HttpTestServer;
@@ -103,11 +104,13 @@ TEST_F(HttpTest, FetchesTextBytesAndPictures) {
   server.serve("/doc.xml", "<games><a/></games>", "text/xml");
   server.serve("/video.mp4", std::string("\0\1\2\3", 4), "video/mp4");
   server.serve("/pic.png", pngBytes(dir / "p.png", 4, 2), "image/png");
+  server.serve("/pic.jpg", picture_samples::busyJpeg(64, 32, true), "image/jpeg");
 
   auto text = http.getText(server.url("/doc.xml"));
   auto bytes = http.getBytes(server.url("/video.mp4"));
   auto pic = http.getPicture(server.url("/pic.png"));
-  for (const auto& r : {text, bytes, pic}) {
+  auto jpeg = http.getPicture(server.url("/pic.jpg"));
+  for (const auto& r : {text, bytes, pic, jpeg}) {
     finish(r);
     EXPECT_TRUE(r->ok()) << r->url() << ": " << r->errorText();
     EXPECT_EQ(r->status(), 200);
@@ -119,6 +122,9 @@ TEST_F(HttpTest, FetchesTextBytesAndPictures) {
   ASSERT_TRUE(pic->texture());
   EXPECT_EQ(pic->texture()->width, 4);
   EXPECT_EQ(pic->texture()->height, 2);
+  ASSERT_TRUE(jpeg->texture());
+  EXPECT_EQ(jpeg->texture()->width, 64);
+  EXPECT_EQ(jpeg->texture()->height, 32);
   EXPECT_EQ(http.inFlight(), 0u);
 }
 
@@ -153,6 +159,11 @@ TEST_F(HttpTest, FailuresEndAsErrorsWithOneLogLine) {
        RequestKind::Document, HttpError::BadUrl, 302},
       {"not a picture", [](auto& s) { s.serve("/c", "<html>", "image/png"); }, RequestKind::Picture,
        HttpError::BadPicture, 200},
+      // Formats other than PNG and JPEG never reach a decoder.
+      {"16-bit PNM", [](auto& s) { s.serve("/c", std::string("P6\n2 2\n65535\n") + std::string(24, '\xff'), "image/png"); },
+       RequestKind::Picture, HttpError::BadPicture, 200},
+      {"PNG signature, broken inside", [](auto& s) { s.serve("/c", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR garbage", "image/png"); },
+       RequestKind::Picture, HttpError::BadPicture, 200},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/gui/gui.hpp"
+#include "engine/input/scripted_input_source.hpp"
 #include "engine/platform/platform.hpp"
 
 using namespace engine;
@@ -101,3 +102,33 @@ TEST_F(DesktopInputTest, LeverKeysDragATouchFromTheKnobAndStopAtTheScreenEdge) {
 }
 
 }  // namespace
+
+// A script's keys go through the same bindings: held, the lever key drags the knob.
+TEST(DesktopInputScripted, ScriptedKeysWorkTheBindingsAndTheWindowKeepsOut) {
+  Engine e{{1280, 800, 1}};
+  e.install(std::make_unique<ScreenGui>());
+  InputScript script = parseInputScript("0.0 key up down\n1.0 key up up\n1.2 key h\n");
+  ASSERT_TRUE(script.ok()) << script.error->message;
+  auto s = std::make_unique<DesktopInputSource>(
+      std::vector<ControlBinding>{{"lever up", Kind::DragUp, "SliderThumb", {"up"}},
+                                  {"horn", Kind::Tap, "HornBtn", {"h"}}},
+      std::make_unique<ScriptedInputSource>(std::move(script.events)));
+  EXPECT_FALSE(s->takesWindowEvents());
+  Input& in = e.install(std::make_unique<Input>(std::move(s)));
+  for (auto [name, rect] : {std::pair{"SliderThumb", PixelRect{100, 300, 140, 88}}, {"HornBtn", {1100, 600, 88, 88}}})
+    e.scenes().activeScene().createObject(name).addComponent<ScreenImage>().pixelInset = rect;
+  e.frame(0.1);
+  ASSERT_EQ(in.touchCount(), 1);
+  EXPECT_EQ(in.touch(0).position, glm::vec2(170, 344));
+  for (int i = 0; i < 4; ++i) e.frame(0.1);
+  EXPECT_EQ(in.touch(0).phase, TouchPhase::Moved);
+  EXPECT_GT(in.touch(0).position.y, 344 + 100);
+  bool ended = false, tapped = false;
+  for (int i = 0; i < 10; ++i) {
+    e.frame(0.1);  // the key is let go at 1 s, the horn key tapped at 1.2 s
+    ended = ended || (in.touchCount() > 0 && in.touch(0).phase == TouchPhase::Ended);
+    tapped = tapped || in.pointerPressed();
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(tapped);
+}

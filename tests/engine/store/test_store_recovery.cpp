@@ -24,7 +24,9 @@ std::string readBytes(const fs::path& file) { return engine::readFile(file).valu
 std::vector<std::string> brokenFiles(const TempDir& dir) {
   std::vector<std::string> names;
   for (const auto& name : dir.files())
-    if (name.starts_with("prefs.db.broken-")) names.push_back(name);
+    if (name.starts_with("prefs.db.broken-") && !name.ends_with("-wal") && !name.ends_with("-shm") &&
+        !name.ends_with("-journal"))
+      names.push_back(name);
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -39,26 +41,13 @@ struct BadFile {
   std::function<void(const fs::path&)> make;
 };
 
-TEST(PrefsStoreRecovery, UnusableFileIsMovedAsideAndAFreshStoreStarts) {
+TEST(PrefsStoreRecovery, FileThatIsNoPlayerStoreIsMovedAsideAndAFreshStoreStarts) {
   const std::vector<BadFile> cases = {
       {"garbage bytes",
        [](const fs::path& f) {
          std::string junk;
          for (int i = 0; i < 400; ++i) junk += "not a store ";
          writeBytes(f, junk);
-       }},
-      {"truncated store",
-       [](const fs::path& f) {
-         makeStore(f, 300);
-         fs::resize_file(f, fs::file_size(f) / 2);
-       }},
-      {"damaged free-page list, rows still readable",
-       [](const fs::path& f) {
-         makeStore(f, 300);
-         // Header fields: first free-list page = 5 (a page in use), one free page.
-         std::fstream file(f, std::ios::in | std::ios::out | std::ios::binary);
-         file.seekp(32);
-         file.write("\0\0\0\x05\0\0\0\x01", 8);
        }},
       {"another program's database",
        [](const fs::path& f) {
@@ -86,6 +75,7 @@ TEST(PrefsStoreRecovery, UnusableFileIsMovedAsideAndAFreshStoreStarts) {
     engine::LogCapture capture;
     auto store = PrefsStore::open(file);
     EXPECT_TRUE(store->entries().empty());
+    EXPECT_TRUE(store->canSave()) << store->saveProblem();
 
     auto moved = brokenFiles(dir);
     ASSERT_EQ(moved.size(), 1u);
@@ -97,6 +87,73 @@ TEST(PrefsStoreRecovery, UnusableFileIsMovedAsideAndAFreshStoreStarts) {
     store->setInt("TotalMoney", 1);
     store.reset();
     EXPECT_EQ(PrefsStore::open(file)->getInt("TotalMoney"), 1);
+    EXPECT_EQ(brokenFiles(dir).size(), 1u);
+  }
+}
+
+// Overwrites page `page` (1-based) of an SQLite file with garbage.
+void damagePage(const fs::path& f, std::size_t page) {
+  const std::size_t pageSize = 4096;
+  std::fstream file(f, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp(static_cast<std::streamoff>((page - 1) * pageSize));
+  const std::string junk(pageSize, '\x5a');
+  file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+}
+
+TEST(PrefsStoreRecovery, DamagedStoreKeepsEveryRowThatStillReads) {
+  constexpr size_t kKeys = 300;  // 200-byte values: about twenty leaf pages
+  struct Damage {
+    const char* what;
+    std::function<void(const fs::path&)> apply;
+    size_t leastSaved;  // kKeys: every row still reads
+  };
+  const std::vector<Damage> cases = {
+      {"damaged free-page list",
+       [](const fs::path& f) {
+         // Header fields: first free-list page = 5 (a page in use), one free page.
+         std::fstream file(f, std::ios::in | std::ios::out | std::ios::binary);
+         file.seekp(32);
+         file.write("\0\0\0\x05\0\0\0\x01", 8);
+       },
+       kKeys},
+      {"one leaf page overwritten", [](const fs::path& f) { damagePage(f, 10); }, kKeys / 2},
+      // A file shorter than its header says reads no rows at all: a fresh start, no crash.
+      {"truncated store", [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }, 0},
+  };
+  for (const Damage& damage : cases) {
+    SCOPED_TRACE(damage.what);
+    TempDir dir;
+    const auto file = dir / "prefs.db";
+    makeStore(file, static_cast<int>(kKeys));
+    damage.apply(file);
+    const std::string original = readBytes(file);
+
+    engine::LogCapture capture;
+    std::vector<PrefsStore::Entry> saved;
+    {
+      auto store = PrefsStore::open(file);
+      saved = store->entries();
+      EXPECT_TRUE(store->canSave()) << store->saveProblem();
+      EXPECT_FALSE(store->hasPendingChanges()) << "the saved rows are in the fresh file already";
+    }
+    EXPECT_GE(saved.size(), damage.leastSaved);
+    if (damage.leastSaved < kKeys) {
+      EXPECT_LT(saved.size(), kKeys);
+    }
+    for (const auto& entry : saved) {
+      EXPECT_TRUE(entry.key.starts_with("key")) << entry.key;
+      EXPECT_EQ(entry.stringValue, std::string(200, 'x')) << entry.key;
+    }
+    EXPECT_TRUE(capture.contains("saved " + std::to_string(saved.size()) + " keys"));
+    if (damage.leastSaved == kKeys) {
+      EXPECT_TRUE(capture.contains("lost 0"));
+    }
+
+    auto moved = brokenFiles(dir);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(readBytes(dir.path() / moved[0]), original);
+    // The saved rows are on disk in a sound file.
+    EXPECT_EQ(PrefsStore::open(file)->entries(), saved);
     EXPECT_EQ(brokenFiles(dir).size(), 1u);
   }
 }
@@ -144,20 +201,6 @@ TEST(PrefsStoreRecovery, MissingParentFoldersAreCreated) {
   const auto file = dir.path() / "a" / "b" / "prefs.db";
   PrefsStore::open(file)->setInt("TotalMoney", 1);
   EXPECT_EQ(PrefsStore::open(file)->getInt("TotalMoney"), 1);
-}
-
-TEST(PrefsStoreRecovery, PathThatCannotHoldAFileFallsBackToMemory) {
-  TempDir dir;
-  const auto file = dir / "prefs.db";
-  fs::create_directory(file);
-  engine::LogCapture capture;
-  auto store = PrefsStore::open(file);
-  store->setInt("TotalMoney", 3);
-  store->commit();
-  EXPECT_EQ(store->getInt("TotalMoney"), 3);
-  EXPECT_FALSE(store->hasPendingChanges());
-  EXPECT_TRUE(fs::is_directory(file));  // not ours to move
-  EXPECT_TRUE(capture.contains("memory only"));
 }
 
 TEST(PrefsStoreRecovery, RowsTheStoreCannotHoldAreSkipped) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/assets.hpp"
+#include "engine/core/log.hpp"
 #include "game/ads/ads.hpp"
 
 using namespace game::ads;
@@ -74,15 +75,18 @@ TEST(ValueParsing, IntegersDecimalsAndLists) {
   EXPECT_EQ(parseInt("42"), 42);
   EXPECT_EQ(parseInt(" -7 "), -7);
   EXPECT_EQ(parseInt("+3"), 3);
-  for (const char* bad : {"", " ", "4x", "1.5", "99999999999", "--1", "0x10"}) EXPECT_FALSE(parseInt(bad)) << bad;
+  for (const char* bad : {"", " ", "4x", "1.5", "99999999999", "--1", "+-1", "++1", "+", "0x10"})
+    EXPECT_FALSE(parseInt(bad)) << bad;
 
   EXPECT_FLOAT_EQ(*parseDecimal("2.25"), 2.25f);
   EXPECT_FLOAT_EQ(*parseDecimal("3"), 3.0f);
-  for (const char* bad : {"", "1,5", "nan", "inf", "1e999", "abc"}) EXPECT_FALSE(parseDecimal(bad)) << bad;
+  EXPECT_FLOAT_EQ(*parseDecimal("+0.5"), 0.5f);
+  for (const char* bad : {"", "1,5", "nan", "inf", "1e999", "abc", "+-1.5", "+-1", "+"})
+    EXPECT_FALSE(parseDecimal(bad)) << bad;
 
   EXPECT_EQ(parseList("1_0_0_4_0_6"), (std::vector<int>{1, 0, 0, 4, 0, 6}));
   EXPECT_EQ(parseList("7"), (std::vector<int>{7}));
-  for (const char* bad : {"", "1__2", "1_", "_1", "1 _x"}) EXPECT_FALSE(parseList(bad)) << bad;
+  for (const char* bad : {"", "1__2", "1_", "_1", "1 _x", "2_+-1", "+-1_2"}) EXPECT_FALSE(parseList(bad)) << bad;
 }
 
 TEST(ValueParsing, OnlyPlainBaseNamesAreCacheNames) {
@@ -236,6 +240,16 @@ TEST_F(Readers, ReadingStopsAtTheFirstBadRequiredValue) {
     EXPECT_EQ(ads->AdsStartFromSession, 0) << c.what;
     EXPECT_EQ(effects.afterAdInCalls, 0) << c.what;
   }
+}
+
+// A value from the network that breaks a line must not make a log line of its own.
+TEST_F(Readers, LoggedValuesHaveTheirControlCharactersEscaped) {
+  CommonDoc d;
+  d.coins = "<Coins RateCoins=\"1&#10;error: forged&#27;[2J\" ShareCoins=\"30\"/>";
+  engine::LogCapture log;
+  EXPECT_FALSE(readCommon(d.text()));
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find("1\\nerror: forged\\x1b[2J"), std::string::npos) << log.lines()[0];
 }
 
 TEST_F(Readers, OptionalValuesThatDoNotParseKeepTheirDefaults) {

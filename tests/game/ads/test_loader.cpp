@@ -280,6 +280,8 @@ TEST_F(Loader, MiniVideoCache) {
       {"name with a slash", "", "", "a/new", "@/v.mp4", false, ""},
       {"name with a control character", "", "", "ne&#10;w", "@/v.mp4", false, ""},
       {"name far too long", "", "", std::string(300, 'n'), "@/v.mp4", false, ""},
+      // Short enough alone, too long once stored with its extension.
+      {"name too long with its extension", "", "", std::string(97, 'n'), "@/v.mp4", false, ""},
       {"not an http address", "", "", "new", "file:///etc/hostname", false, ""},
       {"download cut short", "", "", "new", "@/cut.mp4", true, ""},
   };

@@ -5,6 +5,7 @@
 #include "content/drive_hud.hpp"
 #include "engine/gui/gui.hpp"
 #include "engine/input/input.hpp"
+#include "engine/platform/desktop_input.hpp"
 #include "engine/store/store_module.hpp"
 #include "game/screens/train_selection.hpp"
 #include "game/shell/prefs_keys.hpp"
@@ -14,13 +15,18 @@ using namespace game::driving;
 
 namespace {
 
+std::unique_ptr<engine::InputSource> scripted(const char* script) {
+  engine::InputScript parsed = engine::parseInputScript(script);
+  EXPECT_TRUE(parsed.ok()) << parsed.error->message;
+  return std::make_unique<engine::ScriptedInputSource>(std::move(parsed.events));
+}
+
 struct HudRun {
-  explicit HudRun(engine::EngineConfig config, const char* script = "") : e(config) {
+  explicit HudRun(engine::EngineConfig config, const char* script = "") : HudRun(config, scripted(script)) {}
+  HudRun(engine::EngineConfig config, std::unique_ptr<engine::InputSource> source) : e(config) {
     game::driving::resetStatics();
     e.install(std::make_unique<engine::ScreenGui>());
-    engine::InputScript parsed = engine::parseInputScript(script);
-    EXPECT_TRUE(parsed.ok()) << parsed.error->message;
-    e.install(std::make_unique<engine::Input>(std::make_unique<engine::ScriptedInputSource>(std::move(parsed.events))));
+    e.install(std::make_unique<engine::Input>(std::move(source)));
     engine::installStore(e, engine::PrefsStore::inMemory()).setInt(game::keys::SelectedTrainNumber, 8);
     e.scenes().add("HudTest", [this](engine::SceneBuild& b) { hud = content::buildDriveHud(b.scene()); });
     e.scenes().loadScene("HudTest");
@@ -92,4 +98,25 @@ TEST(DriveHud, ScriptDragsTheLeverToTheTopAndTheBrakeBringsItBack) {
   EXPECT_EQ(vSliderRam::TrainSpeedValue, 0);
   testing_support::runSeconds(run.e, 1.0);
   EXPECT_FALSE(vSliderRam::isBraking);
+}
+
+// On the desktop the mouse is a finger: pressed on the knob and dragged, it moves the lever.
+TEST(DriveHud, TheMouseDragsTheLeverKnobAsAFingerDoes) {
+  auto source = std::make_unique<engine::DesktopInputSource>(std::vector<engine::ControlBinding>{});
+  engine::DesktopInputSource* mouse = source.get();
+  HudRun run({1280, 800}, std::move(source));
+  const engine::PixelRect knob = run.imageOf("SliderThumb").screenRect();
+  mouse->push(engine::InputEvent::pointerDown(knob.center()));
+  testing_support::runFrames(run.e, 1);
+  for (int i = 1; i <= 10; ++i) {
+    mouse->push(engine::InputEvent::pointerMove(knob.center() + glm::vec2(3.0f, 40.0f * float(i))));
+    testing_support::runFrames(run.e, 1);
+  }
+  testing_support::runFrames(run.e, 1);
+  EXPECT_TRUE(run.hud.lever->canMove);
+  EXPECT_EQ(vSliderRam::TrainSpeedValue, 100);  // train 8's limit: 400 px is past the top
+  mouse->push(engine::InputEvent::pointerUp());
+  testing_support::runFrames(run.e, 2);
+  EXPECT_FALSE(run.hud.lever->canMove);
+  EXPECT_EQ(vSliderRam::TrainSpeedValue, 100);  // the knob stays where it was let go
 }

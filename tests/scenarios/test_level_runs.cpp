@@ -1,6 +1,10 @@
-// Level1 in-process through its physics, driven as a player would. A whole-level run:
-// labelled heavy.
+// Whole runs through a level's physics, labelled heavy: Level1 driven as a player would,
+// and a curve taken at its limit and far above it.
 #include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
 
 #include "content/level_file.hpp"
 #include "game/shell/prefs_keys.hpp"
@@ -9,6 +13,55 @@
 using game::driving::Checking;
 using level_run::LevelRun;
 namespace keys = game::keys;
+
+namespace {
+
+// A long straight into a 120 m curve.
+nlohmann::json curveLevel() {
+  return nlohmann::json::parse(R"({
+    "scene": "Level1", "stops": 1, "trainStart": 30,
+    "route": {"segments": [{"straight": 700}, {"curve": 120, "angle": 45}, {"straight": 400}]},
+    "stations": [{"stop": 1150}],
+    "scenery": {"trees": 0, "houses": 0}
+  })");
+}
+
+}  // namespace
+
+TEST(LevelCurve, ACurveAtTheLimitHoldsAndWellAboveItDerails) {
+  // 120 m radius: the flanges hold 3.5 m/s2, so about 20 m/s (68 on the read-out). A limit of
+  // 40 (12 m/s) asks 1.2 m/s2 of them.
+  struct Case {
+    float lever;
+    bool derails;
+  };
+  for (Case c : {Case{0.32f, false}, Case{1.0f, true}}) {
+    LevelRun run(curveLevel(), 8);
+    run.leverTo(c.lever);
+    int fastest = 0;
+    float worst = 0.0f;
+    bool derailed = false;
+    run.run(150.0, [&] {
+      if (run.onMain().distance < 780.0f) fastest = std::max(fastest, int(Checking::MappedSpeed));
+      worst = run.flanges->worstLateral;
+      derailed = run.flanges->derailed;
+      return run.onMain().distance > 880.0f;
+    });
+    std::printf("lever %.2f: %d at the curve, worst %.2f m/s2 on the flanges, %s\n", c.lever, fastest, worst,
+                derailed ? "derailed" : "on the rails");
+    EXPECT_EQ(derailed, c.derails) << c.lever;
+    if (c.derails) {
+      EXPECT_GT(fastest, 80);
+      run.run(10.0, [] { return false; });
+      EXPECT_EQ(run.scene, "LevelFailed");
+      EXPECT_EQ(run.store->getInt(keys::LevelFailCondition), 2);
+    } else {
+      EXPECT_LE(fastest, 40);
+      EXPECT_EQ(run.scene, "Level1");
+    }
+  }
+}
+
 
 // Level1 from its own file, driven by a driver who watches the road: full power, down to
 // the limit before the speed-watch zone, the horn at the horn board, a stop at each

@@ -1,0 +1,134 @@
+// Levels: building "Level1" from its file (request to first frame, with the meshes already
+// made by an earlier build, as on a retry), and a steady frame of a level's own components
+// with 200 rule volumes placed, the train standing in a speed-watch zone and a stop zone,
+// with the heap allocations such a frame makes (it is meant to make none; the XP timer's
+// repeating call costs the engine's scheduler one copy of its call a second).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "content/level_file.hpp"
+#include "content/level_hud.hpp"
+#include "content/level_scene.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/gui/gui.hpp"
+#include "engine/input/input.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/store/store_module.hpp"
+#include "game/driving/driving.hpp"
+
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+void installServices(engine::Engine& e, bool physics) {
+  e.install(std::make_unique<engine::ScreenGui>());
+  e.install(std::make_unique<engine::Input>(std::make_unique<engine::LiveInputSource>()));
+  engine::installStore(e, engine::PrefsStore::inMemory());
+  e.install(std::make_unique<engine::Audio>(std::make_unique<engine::HeadlessAudioBackend>(), engine::ClipLibrary{}));
+  if (physics) e.install(std::make_unique<engine::PhysicsWorld>());
+}
+
+void BM_BuildLevel1(benchmark::State& state) {
+  engine::Engine e({1280, 800});
+  installServices(e, true);
+  e.scenes().add("Level1", [](engine::SceneBuild& b) { content::buildLevel(b, 1); });
+  e.scenes().add("Empty", [](engine::SceneBuild&) {});
+  e.scenes().loadScene("Level1");  // the first build makes the meshes
+  e.frame(kFrame);
+  e.frame(kFrame);
+  for (auto _ : state) {
+    state.PauseTiming();
+    e.scenes().loadScene("Empty");
+    e.frame(kFrame);
+    state.ResumeTiming();
+    e.scenes().loadScene("Level1");
+    e.frame(kFrame);  // built and swapped in at the end of this frame
+    e.frame(kFrame);  // its first frame: every component wakes and starts
+  }
+  state.counters["objects"] = static_cast<double>(e.scenes().activeScene().objects().size());
+  game::driving::resetStatics();
+}
+BENCHMARK(BM_BuildLevel1)->Unit(benchmark::kMillisecond);
+
+// 200 volumes of every kind along 6 km; the train body stands in one watch and one stop zone.
+void BM_LevelRulesFrame200Volumes(benchmark::State& state) {
+  engine::Engine e({1280, 800});
+  installServices(e, false);
+  game::driving::CheckTrigger* rules = nullptr;
+  game::driving::GameManagerScript* manager = nullptr;
+  std::vector<engine::Collider*> inside;
+  e.scenes().add("Level1", [&](engine::SceneBuild& b) {
+    engine::Scene& s = b.scene();
+    const content::LevelHud hud = content::buildLevelHud(s);
+    manager = hud.manager;
+    engine::GameObject& root = s.createObject("Train (1)");
+    engine::GameObject& body = s.createObject("Train", &root.transform());
+    body.addComponent<engine::Rigidbody>().setVelocity({9.0f, 0.0f, 0.0f});
+    body.addComponent<game::driving::Checking>();
+    rules = &body.addComponent<game::driving::CheckTrigger>();
+    rules->TotalNoOfStops = 60;
+    rules->HornTex = hud.hornBtn;
+    rules->LightTex = hud.lightsBtn;
+    rules->MorePassengersTex = hud.morePassengers;
+    auto box = [&](const std::string& name, const std::string& tag, float z) -> engine::GameObject& {
+      engine::GameObject& o = s.createObject(name);
+      o.setTag(tag);
+      o.transform().localPosition = {0.0f, 0.0f, z};
+      o.addComponent<engine::BoxCollider>().isTrigger = true;
+      return o;
+    };
+    for (int i = 0; i < 40; ++i) {
+      const float z = 150.0f * float(i);
+      box("SpeedLimit", "BrakeTrigger", z).addComponent<game::driving::BrakeScript>().BrakeLimitValue = 40;
+      engine::GameObject& watch = box("SpeedWatch", "SpeedMaintainObj", z + 20.0f);
+      engine::GameObject& stop = s.createObject("Stop");
+      engine::GameObject& zone = box("StopZone", "LevelComplete", z + 60.0f);
+      zone.transform().setParent(&stop.transform());
+      zone.addComponent<game::driving::Status>();
+      box("LevelFail", "LevelFail", z + 70.0f).transform().setParent(&stop.transform());
+      box("HornTrigger", "Untagged", z + 100.0f);
+      if (i == 0) {
+        inside.push_back(watch.getComponent<engine::Collider>());
+        inside.push_back(zone.getComponent<engine::Collider>());
+      }
+    }
+  });
+  e.scenes().loadScene("Level1");
+  for (int i = 0; i < 3; ++i) e.frame(kFrame);
+  manager->countDownSeconds = 1e9f;  // no time-up in the middle of the measurement
+  // The steady state: the stop is pending, the XP timer running.
+  for (int i = 0; i < 10; ++i) {
+    for (engine::Collider* c : inside) rules->onTriggerStay(*c);
+    e.frame(kFrame);
+  }
+  const long before = allocations.load();
+  for (auto _ : state) {
+    // As the physics step would: a stay for each volume the train is in.
+    for (engine::Collider* c : inside) rules->onTriggerStay(*c);
+    e.frame(kFrame);
+  }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+  game::driving::resetStatics();
+}
+BENCHMARK(BM_LevelRulesFrame200Volumes)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

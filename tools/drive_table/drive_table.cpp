@@ -1,0 +1,33 @@
+// Prints how each of the eight trains drives on the drive scene: time from standing to a
+// read-out of 50, top speed, coasting loss, braking from the top and from 50, half lever
+// and the held brake on the climb.
+//   drive_table [TRAIN...]
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "content/drive_probe.hpp"
+
+int main(int argc, char** argv) {
+  std::vector<int> trains;
+  for (int i = 1; i < argc; ++i) trains.push_back(std::atoi(argv[i]));
+  if (trains.empty())
+    for (int n = 1; n <= 8; ++n) trains.push_back(n);
+  std::printf(
+      "| train | lever | start m/s² | 0→50 %% | top km/h | read-out | coasting m/s² | brake from top | avg m/s² | peak m/s² "
+      "| brake from 50 %% | half lever km/h | held on 3 %% | on rails |\n"
+      "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+  // The driving statics are process-wide, so the trains run one after the other.
+  for (int n : trains) {
+    const content::DriveFeel f = content::measureDriveFeel(n);
+    const float avg = f.brakeFromTopTime > 0.0f ? f.topSpeed / f.brakeFromTopTime : 0.0f;
+    std::printf("| %d | %.0f | %.2f | %s | %.1f | %d %% | %.3f | %.0f m, %.1f s | %.2f | %.2f | %.0f m, %.1f s | %.1f | %.2f m | %s |\n",
+                f.train, f.leverLimit, f.startAcceleration,
+                f.timeTo50 < 0.0f ? "never" : (std::to_string(int(f.timeTo50 + 0.5f)) + " s").c_str(), f.topSpeed * 3.6f,
+                f.topReadOut, f.coastingLoss, f.brakeFromTop, f.brakeFromTopTime, avg, f.brakePeak, f.brakeFrom50,
+                f.brakeFrom50Time, f.halfLeverSpeed * 3.6f, f.gradeCreep, f.derailed ? "no" : "yes");
+    std::fflush(stdout);
+  }
+  return 0;
+}
