@@ -1,8 +1,10 @@
 // Costs of the physical train: the drive scene run headless at 60 frames per second with
-// the fastest train at full lever (budget: at least 60 simulated seconds per second on
-// one core), and one physics step of the world with one train in it.
+// the fastest train at full lever (budget: at least 100 simulated seconds per second on
+// one core, the train on the rails all the way), its first build, and one physics step
+// of the world with one train in it.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 #include "content/drive_test.hpp"
@@ -43,25 +45,56 @@ struct DriveScene {
   ~DriveScene() { game::driving::resetStatics(); }
 };
 
+// The very first build of the drive scene in a run, its scenery meshes included (later
+// builds share those): what a player waits for when the level opens. Registered first,
+// so nothing has made the meshes before it; one iteration, as only the first one counts.
+void BM_DriveSceneFirstBuild(benchmark::State& state) {
+  for (auto _ : state) {
+    DriveScene scene;
+    benchmark::DoNotOptimize(scene.watch);
+  }
+}
+BENCHMARK(BM_DriveSceneFirstBuild)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // One iteration is one simulated second (60 frames); the rate is simulated seconds per
 // wall-clock second. The train runs out of route after about two minutes, so the scene
 // is built afresh (outside the timing) every 100 s.
+constexpr double kRealTimeBudget = 100.0;
+
 void BM_DriveSceneRealTimeFactor(benchmark::State& state) {
   auto scene = std::make_unique<DriveScene>();
   int seconds = 0;
+  // Each scene run is a window; a fast run that left the rails in any of them is no result.
+  int windows = 0, windowsOnRails = 0;
+  auto closeWindow = [&] {
+    ++windows;
+    if (scene->watch && !scene->watch->everDerailed) ++windowsOnRails;
+  };
+  double busy = 0.0;  // wall seconds spent in the frames
   for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < 60; ++i) scene->e.frame(kFrame);
+    busy += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (++seconds == 100) {
       state.PauseTiming();
+      closeWindow();
       scene.reset();
       scene = std::make_unique<DriveScene>();
       seconds = 0;
       state.ResumeTiming();
     }
   }
+  closeWindow();
   state.counters["simulated_x_real_time"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["on_rails"] = scene->watch && !scene->watch->everDerailed ? 1 : 0;
+  state.counters["windows"] = windows;
+  state.counters["windows_on_rails"] = windowsOnRails;
+  state.counters["on_rails"] = windows == windowsOnRails ? 1 : 0;
+  state.counters["budget_x"] = kRealTimeBudget;
+  const double rate = busy > 0.0 ? static_cast<double>(state.iterations()) / busy : 0.0;
+  state.SetLabel(windows != windowsOnRails ? "OFF THE RAILS in a window"
+                 : rate >= kRealTimeBudget ? "on the rails, within budget"
+                                           : "on the rails, BELOW BUDGET");
 }
 BENCHMARK(BM_DriveSceneRealTimeFactor)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 

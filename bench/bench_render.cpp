@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -54,18 +55,28 @@ void timeFrames(benchmark::State& state, const char* scene, float renderScale = 
     if (const char* dir = std::getenv("TRAINSIM_BENCH_SHOT"))
       renderer.saveScreenshot(std::string(dir) + "/" + (world ? scene : "hud") + ".png", kWidth, kHeight);
 
-    std::vector<double> ms;
+    // Processor time of every thread (the rasteriser's included) per frame: on a machine
+    // shared with other work it says what a frame costs where wall time cannot.
+    auto cpuNow = [] {
+      timespec ts{};
+      clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+      return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+    };
+    std::vector<double> ms, cpuMs;
     std::size_t mostTriangles = 0;
     int mostMeshes = 0;
     for (auto _ : state) {
       ms.clear();
+      cpuMs.clear();
       for (int i = 0; i < kFrames; ++i) {
         // The view turns slowly, as a following camera does on a curve.
         if (camera) camera->transform().rotate({0.0f, 0.05f, 0.0f}, true);
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = cpuNow();
         e.frame(1.0 / 60.0);
         engine::Renderer::finish();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        cpuMs.push_back(cpuNow() - c0);
         mostTriangles = std::max(mostTriangles, renderer.stats().trianglesDrawn);
         mostMeshes = std::max(mostMeshes, renderer.stats().meshesDrawn);
       }
@@ -73,6 +84,10 @@ void timeFrames(benchmark::State& state, const char* scene, float renderScale = 
     std::sort(ms.begin(), ms.end());
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
+    // The fastest tenth: what a frame costs when nothing else wants the cores.
+    state.counters["p10_ms"] = ms[ms.size() / 10];
+    std::sort(cpuMs.begin(), cpuMs.end());
+    state.counters["cpu_ms"] = cpuMs[cpuMs.size() / 2];
     state.counters["most_triangles"] = static_cast<double>(mostTriangles);
     state.counters["most_meshes"] = mostMeshes;
     state.counters["render_scale"] = renderer.renderScale();

@@ -13,10 +13,18 @@
 
 #include "content/models/models.hpp"
 #include "content/vehicle_trail.hpp"
+#include "engine/audio/audio.hpp"
 #include "engine/render/components.hpp"
 #include "game/driving/driving.hpp"
 
 namespace content {
+namespace {
+// The steam engine's driving wheels, metres across.
+constexpr float kDrivingWheelDiameter = 1.75f;
+// Enough axles for the clatter of the first vehicles; those further back are far away.
+constexpr std::size_t kClackingAxles = 16;
+}  // namespace
+
 namespace {
 
 namespace m = content::models;
@@ -73,6 +81,9 @@ Scenery makeScenery(const DriveSceneryPlan& plan) {
   branchStyle.sink = 0.012f;  // where it still overlaps the main line, the main line's surfaces win
   branchStyle.sleepersFrom = 16.0f;
   s.branchTrack = m::buildTrack(branchLine, branchStyle);
+  // The main line's samples start kLeadIn before the route does.
+  for (m::ModelPart& part : m::buildPoints(mainLine, branchLine, plan.junctionAt + kLeadIn))
+    s.branchTrack.push_back(std::move(part));
 
   // The station on the second straight, on the left (the branch leaves to the right).
   const float stationFrom = plan.gradeTo + 70.0f, stationTo = plan.gradeTo + 190.0f;
@@ -246,6 +257,33 @@ float leadVehicleLength(int number) {
   if (number < 1 || number > static_cast<int>(models.size())) return 0.0f;
   const m::TrainModel& model = models[std::size_t(number - 1)];
   return model.vehicles.empty() ? 0.0f : model.vehicles.front().length;
+}
+
+void addTrainSound(engine::Scene& scene, const TrainRig& rig, int number) {
+  namespace d = game::driving;
+  if (!rig.body) return;
+  auto& source = rig.body->addComponent<engine::AudioSource>();
+  source.loop = true;
+  auto& sound = rig.body->addComponent<d::TrainSound>();
+  const bool steam = number == 1;
+  const bool electric = number == 4 || number == 5 || number == 6 || number == 8;
+  const std::string kind = steam ? "steam" : electric ? "electric" : "engine";
+  sound.Slow = kind + "_slow";
+  sound.Medium = kind + "_medium";
+  sound.Fast = kind + "_fast";
+  auto& running = rig.body->addComponent<d::TrainRunningSound>();
+  running.steam = steam;
+  running.beatsPerMetre = steam ? 4.0f / (3.14159265f * kDrivingWheelDiameter) : 0.0f;
+  running.idleLevel = steam ? 0.6f : electric ? 0.35f : 0.45f;
+  const auto& models = trainModels();
+  if (number >= 1 && number <= static_cast<int>(models.size())) {
+    // The axles nearest the listener: the first vehicles'.
+    for (const m::Vehicle& v : models[std::size_t(number - 1)].vehicles)
+      for (float z : v.axlesZ)
+        if (running.axlesBehind.size() < kClackingAxles) running.axlesBehind.push_back(-(v.centreZ + z));
+  }
+  engine::GameObject& squeal = scene.createObject("BrakeSqueal", &rig.body->transform());
+  running.Squeal = &squeal.addComponent<engine::AudioSource>();
 }
 
 float trainModelLength(int number) {

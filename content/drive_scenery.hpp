@@ -22,6 +22,11 @@ void buildDriveScenery(engine::Scene& scene, const DriveSceneryPlan& plan);
 // the body, the others follow its trail, which starts on `route` behind `distance`.
 void dressTrainRig(engine::Scene& scene, const TrainRig& rig, const Route& route, float distance);
 
+// The train's sound on the rig's body: its audio source, TrainSound with train n's engine
+// loops (a steam engine, a diesel or an electric), and TrainRunningSound with the wheels'
+// axles for the joint clacks, the steam beats and the brake squeal.
+void addTrainSound(engine::Scene& scene, const TrainRig& rig, int number);
+
 // Over the buffers, of train model n's first vehicle (0 for a number without a model).
 float leadVehicleLength(int number);
 

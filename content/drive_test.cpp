@@ -156,9 +156,7 @@ void buildDriveTest(engine::SceneBuild& build, const DriveTestOptions& options) 
     rig.dynamics->rearExtent = trainModelLength(number) - 0.5f * lead;
   }
   rig.body->addComponent<driving::Checking>();
-  auto& source = rig.body->addComponent<engine::AudioSource>();
-  source.loop = true;
-  rig.body->addComponent<driving::TrainSound>();
+  addTrainSound(scene, rig, number);
   for (engine::GameObject* wheel : rig.wheels) {
     wheel->addComponent<driving::MoveTrain>();
     wheel->addComponent<driving::Tyrecheck>();

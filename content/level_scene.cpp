@@ -195,6 +195,12 @@ void FlangeWatch::derail(float side) {
     world->ignoreLayerCollision(kDerailedLayer, kTrackLayer, true);
   }
   const glm::vec3 right = parts.front() ? parts.front()->transform().right() : glm::vec3(1.0f, 0.0f, 0.0f);
+  // Off the rails the train is a plain falling body: the rail model of its running (its
+  // weight pressed into the rails, its running resistance) no longer holds.
+  if (GameObject* body = parts.front()) {
+    if (auto* dynamics = body->getComponent<TrainDynamics>()) dynamics->setEnabled(false);
+    if (auto* rb = body->getComponent<engine::Rigidbody>()) rb->useGravity = true;
+  }
   for (GameObject* part : parts) {
     if (!part) continue;
     part->setLayer(kDerailedLayer);
@@ -444,6 +450,8 @@ void buildLevelFrom(engine::SceneBuild& build, const LevelFile& level, const Lev
   // The cameras: the intro, the follow camera with its posts and the orbit camera.
   LevelCameraSetup cameras;
   cameras.body = &body;
+  cameras.route = &main;
+  cameras.start = level.trainStart;
   // The intro hides the HUD; the objective page brings it back when it closes, so the
   // follow camera leaves it alone.
   cameras.buttons = hud.root;
@@ -460,8 +468,9 @@ void buildLevelFrom(engine::SceneBuild& build, const LevelFile& level, const Lev
   built.camFollow->BlackImage = nullptr;
   built.orbitCamera->yMinLimit = 3.0f;  // never below the ground
   if (level.night)
-    for (GameObject* c : {built.follow, built.orbit, built.intro})
-      c->getComponent<engine::Camera>()->clearColor = {0.03f, 0.04f, 0.09f, 1.0f};
+    for (GameObject* o : {built.follow, built.orbit, built.intro})
+      if (o)
+        if (auto* lens = o->getComponent<engine::Camera>()) lens->clearColor = {0.03f, 0.04f, 0.09f, 1.0f};
 
   // The controls page and the help pages; Level1 shows the help before its first drive.
   const int levelNumber = driving::levelNumberOf(scene.name()).value_or(0);

@@ -64,6 +64,7 @@ const Viewpoint kViews[] = {
     {{95.0f, 12.0f, -240.0f}, {20.0f, -1.0f, -330.0f}},    // pond, houses and the road bridge
     {{-1.5f, 3.2f, -34.0f}, {2.9f, 3.6f, -12.0f}},         // the signal, as a driver sees it
     {{32.0f, 6.0f, 38.0f}, {4.0f, 0.5f, 62.0f}},           // the level crossing in the curve
+    {{6.0f, 4.5f, -304.0f}, {-3.5f, 0.0f, -272.0f}},       // the points into the yard
 };
 
 // Moves its camera through the viewpoints, one every few seconds.
@@ -120,6 +121,7 @@ void build(engine::SceneBuild& build, bool tour) {
   branchStyle.sink = 0.012f;
   branchStyle.sleepersFrom = 16.0f;
   m::addParts(scene, m::buildTrack(branch, branchStyle), "Branch");
+  m::addParts(scene, m::buildPoints(main, branch, 120.0f), "Points");
   tracks.push_back(branch);
   for (int k = 1; k <= m::kTrainModelCount; ++k) {
     const auto line = siding(k);
@@ -202,13 +204,13 @@ void build(engine::SceneBuild& build, bool tour) {
     engine::GameObject& x = m::addParts(scene, m::buildLevelCrossing(6.0f, approach, drop), "LevelCrossing");
     x.transform().localPosition = p.position;
     x.transform().localRotation = engine::quatFromEulerDegrees({0.0f, glm::degrees(std::atan2(p.direction.x, p.direction.z)), 0.0f});
-    // The road goes on over the fields on both sides, a little above the ground.
+    // The road goes on over the fields on both sides, on the ground, out into the haze.
     const glm::vec3 across(p.direction.z, 0.0f, -p.direction.x);
     for (float side : {-1.0f, 1.0f}) {
       std::vector<glm::vec3> road;
-      for (float d = 2.0f + approach; d <= 170.0f; d += 3.0f) {
+      for (float d = 2.0f + approach; d <= 330.0f; d += 3.0f) {
         const glm::vec3 spot = p.position + across * (side * d);
-        const float surface = terrain.heightAt(spot.x, spot.z) + 0.25f;
+        const float surface = terrain.heightAt(spot.x, spot.z) + 0.12f;
         const float t = std::clamp((d - 2.0f - approach) / 10.0f, 0.0f, 1.0f);
         road.push_back({spot.x, glm::mix(p.position.y - drop - 0.005f, surface, t), spot.z});
       }
@@ -218,6 +220,20 @@ void build(engine::SceneBuild& build, bool tour) {
     }
     const m::ModelPart bridge = m::makePart("Bridge", m::buildRoadBridge(14.0f, 6.5f, 8.0f), {0, 0, -360.0f});
     m::addParts(scene, std::span(&bridge, 1), "RoadBridge");
+    // The bridge's road comes up to it on embankments from the fields on either side.
+    for (float side : {-1.0f, 1.0f}) {
+      std::vector<glm::vec3> road;
+      for (float d = 0.0f; d <= 300.0f; d += 3.0f) {
+        const float roadX = side * (11.0f + d), roadZ = -360.0f;
+        const float field = terrain.heightAt(roadX, roadZ) + 0.12f;
+        const float t = std::clamp(d / 90.0f, 0.0f, 1.0f);
+        road.push_back({roadX, glm::mix(7.3f, field, t * t * (3.0f - 2.0f * t)), roadZ});
+      }
+      if (side > 0) std::reverse(road.begin(), road.end());  // the sweep runs towards the bridge from the east
+      roads.push_back(road);
+      const m::ModelPart part = m::makePart("Road", m::buildRoad(road, 6.0f, 8.0f));
+      m::addParts(scene, std::span(&part, 1), side < 0 ? "BridgeRoadWest" : "BridgeRoadEast");
+    }
   }
 
   // Trees away from the line, in clumps; houses near the road.

@@ -14,9 +14,42 @@ glm::vec3 safeNormalize(glm::vec3 v, glm::vec3 fallback) {
 }  // namespace
 
 void TrailPath::reset(std::span<const glm::vec3> newestFirst) {
-  points_.assign(newestFirst.begin(), newestFirst.end());
+  points_.assign(newestFirst.data(), newestFirst.data() + newestFirst.size());
   head_ = points_.empty() ? glm::vec3(0.0f) : points_.front();
   trim();
+}
+
+void TrailPath::Points::assign(const glm::vec3* from, const glm::vec3* to) {
+  ring_.assign(from, to);
+  if (ring_.empty()) ring_.resize(1);
+  first_ = 0;
+  count_ = static_cast<std::size_t>(to - from);
+}
+
+void TrailPath::Points::grow() {
+  std::vector<glm::vec3> bigger(std::max<std::size_t>(16, ring_.size() * 2));
+  for (std::size_t i = 0; i < count_; ++i) bigger[i] = (*this)[i];
+  ring_ = std::move(bigger);
+  first_ = 0;
+}
+
+void TrailPath::Points::push_back(glm::vec3 p) {
+  if (count_ == ring_.size()) grow();
+  ring_[(first_ + count_) % ring_.size()] = p;
+  ++count_;
+}
+
+void TrailPath::Points::push_front(glm::vec3 p) {
+  if (count_ == ring_.size()) grow();
+  first_ = (first_ + ring_.size() - 1) % ring_.size();
+  ring_[first_] = p;
+  ++count_;
+}
+
+void TrailPath::Points::pop_front() {
+  if (count_ == 0) return;
+  first_ = (first_ + 1) % ring_.size();
+  --count_;
 }
 
 void TrailPath::advance(glm::vec3 head) {

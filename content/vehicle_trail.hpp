@@ -3,8 +3,8 @@
 // the vehicles behind it run on the path the leader has taken. The leader leaves a trail
 // of points every half metre; each following vehicle sets its front and rear axles on the
 // trail at their distances behind, so it takes the same curves and the same junction road.
+#include <algorithm>
 #include <cstddef>
-#include <deque>
 #include <span>
 #include <vector>
 
@@ -48,7 +48,26 @@ class TrailPath {
   float spacing_;
   float keep_;  // metres of trail held behind the leader
   glm::vec3 head_{0.0f};
-  std::deque<glm::vec3> points_;
+  // Newest first, in a ring that keeps its storage: a point is added every half metre
+  // and one dropped at the far end, and neither may allocate once the trail is long.
+  class Points {
+   public:
+    bool empty() const { return count_ == 0; }
+    std::size_t size() const { return count_; }
+    const glm::vec3& operator[](std::size_t i) const { return ring_[(first_ + i) % ring_.size()]; }
+    const glm::vec3& front() const { return (*this)[0]; }
+    void assign(const glm::vec3* from, const glm::vec3* to);
+    void push_back(glm::vec3 p);
+    void push_front(glm::vec3 p);
+    void pop_front();
+    void resize(std::size_t n) { count_ = std::min(count_, n); }
+
+   private:
+    void grow();
+    std::vector<glm::vec3> ring_;
+    std::size_t first_ = 0, count_ = 0;
+  };
+  Points points_;
 };
 
 // Sits on a train model whose first vehicle rides on the body and moves the others

@@ -22,6 +22,7 @@ class Display {
   // Headless runs draw only the frame they keep, so the frames before it cost no rendering.
   bool saveScreenshot(engine::Engine& engine, const std::string& file);
   engine::Window& window() { return *window_; }
+  engine::Renderer& renderer() { return *renderer_; }
 
  private:
   std::unique_ptr<engine::Window> window_;

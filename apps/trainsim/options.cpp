@@ -156,6 +156,8 @@ const std::vector<Flag>& flags() {
          o.renderScale = static_cast<float>(s);
          return std::nullopt;
        }},
+      {"--show-fps", nullptr, "show frames per second and the slowest frame of the last second in the top-left corner",
+       [](Options& o, const std::string&) { o.showFps = true; return std::optional<std::string>(); }},
       {"--record", "FILE", "record the run (its start, frame times and input) for --replay",
        [](Options& o, const std::string& v) -> std::optional<std::string> {
          if (v.empty()) return "--record needs a file name";

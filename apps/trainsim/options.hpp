@@ -31,6 +31,7 @@ struct Options {
   std::string screenshot;             // PNG written at game time screenshotAt
   std::optional<double> screenshotAt;  // --at
   std::optional<float> renderScale;  // unset: the renderer's choice for its GL
+  bool showFps = false;  // the frame counter in the top-left corner (windowed runs)
   std::string recordFile;  // --record: the run's start, frame times and input, for --replay
   std::string replayFile;  // --replay: plays a recording back headless
   bool help = false;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "apps/trainsim/display.hpp"
+#include "apps/trainsim/frame_counter.hpp"
 #include "apps/trainsim/input_setup.hpp"
 #include "apps/trainsim/media_setup.hpp"
 #include "apps/trainsim/replay.hpp"
@@ -129,6 +131,16 @@ int run(const Options& given) {
     return 2;
   }
 
+  // Windowed runs count their frames; the trace records the count of every second.
+  FrameCounter frameCounter;
+  engine::TracedValue tracedFps, tracedSlowest;
+  if (realTime) {
+    tracedFps = engine::TracedValue(e.trace(), "fps", [&frameCounter] { return engine::TraceValue(static_cast<long long>(frameCounter.fps())); });
+    tracedSlowest = engine::TracedValue(e.trace(), "slowestFrameMs", [&frameCounter] {
+      return engine::TraceValue(std::round(frameCounter.slowestMs() * 10.0) / 10.0);
+    });
+  }
+
   ReplayRecorder recorder;
   if (!options.recordFile.empty()) {
     if (!recorder.open(options.recordFile)) {
@@ -176,6 +188,7 @@ int run(const Options& given) {
       const auto now = std::chrono::steady_clock::now();
       frameDt = std::chrono::duration<double>(now - last).count();
       last = now;
+      if (frameCounter.add(frameDt) && options.showFps) display->renderer().setCornerText(frameCounter.text());
     }
     if (replay) frameDt = replay->beforeFrame(e);
     if (!options.recordFile.empty()) recorder.beforeFrame(e, frameDt);

@@ -379,6 +379,13 @@ void MeshBuilder::append(const engine::Mesh& part, const glm::mat4& m, glm::vec4
 
 engine::Mesh MeshBuilder::take() {
   engine::Mesh out = std::move(mesh_);
+  // The arrays grew by doubling; a finished mesh lives for the whole run, so it keeps
+  // only what it holds (a third of the scenery's memory was slack).
+  out.positions.shrink_to_fit();
+  out.normals.shrink_to_fit();
+  out.uvs.shrink_to_fit();
+  out.colors.shrink_to_fit();
+  out.indices.shrink_to_fit();
   out.revision += 1;
   mesh_ = engine::Mesh{};
   mesh_.name = out.name;
@@ -450,23 +457,26 @@ float polylineLength(std::span<const glm::vec3> path) {
   return total;
 }
 
-PathPoint pointAlong(std::span<const glm::vec3> path, float distance) {
+PathPoint pointAlong(std::span<const glm::vec3> path, float distance) { return PathWalker(path).at(distance); }
+
+PathPoint PathWalker::at(float distance) {
   PathPoint out;
-  if (path.empty()) return out;
-  out.position = path.front();
-  if (path.size() == 1) return out;
-  float walked = 0.0f;
-  for (std::size_t i = 1; i < path.size(); ++i) {
-    const glm::vec3 d = path[i] - path[i - 1];
+  if (path_.empty()) return out;
+  out.position = path_.front();
+  if (path_.size() == 1) return out;
+  out.direction = direction_;
+  // Resumes at the segment the last point fell on.
+  for (; segment_ < path_.size(); ++segment_) {
+    const glm::vec3 d = path_[segment_] - path_[segment_ - 1];
     const float len = glm::length(d);
     if (len < 1e-9f) continue;
-    out.direction = d / len;
-    if (walked + len >= distance || i + 1 == path.size()) {
-      const float f = std::clamp((distance - walked) / len, 0.0f, 1.0f);
-      out.position = path[i - 1] + d * f;
+    out.direction = direction_ = d / len;
+    if (walked_ + len >= distance || segment_ + 1 == path_.size()) {
+      const float f = std::clamp((distance - walked_) / len, 0.0f, 1.0f);
+      out.position = path_[segment_ - 1] + d * f;
       return out;
     }
-    walked += len;
+    walked_ += len;
   }
   return out;
 }
@@ -477,8 +487,9 @@ std::vector<glm::vec3> resample(std::span<const glm::vec3> path, float step) {
   if (path.empty()) return out;
   if (step <= 0.0f || total <= 0.0f) return {path.begin(), path.end()};
   const int count = std::max(1, static_cast<int>(std::ceil(total / step - 1e-4f)));
+  PathWalker walker(path);
   for (int i = 0; i <= count; ++i)
-    out.push_back(pointAlong(path, total * static_cast<float>(i) / static_cast<float>(count)).position);
+    out.push_back(walker.at(total * static_cast<float>(i) / static_cast<float>(count)).position);
   return out;
 }
 

@@ -114,6 +114,19 @@ struct PathPoint {
   glm::vec3 direction{0.0f, 0.0f, 1.0f};
 };
 PathPoint pointAlong(std::span<const glm::vec3> path, float distance);
+// pointAlong for distances that never decrease, walking on from the last one instead of
+// from the start: a line of thousands of sleepers is then placed in one pass.
+class PathWalker {
+ public:
+  explicit PathWalker(std::span<const glm::vec3> path) : path_(path) {}
+  PathPoint at(float distance);
+
+ private:
+  std::span<const glm::vec3> path_;
+  std::size_t segment_ = 1;
+  float walked_ = 0.0f;
+  glm::vec3 direction_{0.0f, 0.0f, 1.0f};
+};
 // The path moved sideways by `offset` metres (positive to the right of travel), level.
 std::vector<glm::vec3> offsetPath(std::span<const glm::vec3> path, float offset);
 

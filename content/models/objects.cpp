@@ -54,9 +54,10 @@ engine::GameObject& addTrain(engine::Scene& scene, const TrainModel& model, cons
   auto& light = head.addComponent<engine::Light>();
   light.type = engine::LightType::Spot;
   light.color = {1.0f, 0.95f, 0.85f};
-  light.intensity = 2.5f;
-  light.range = 120.0f;
-  light.spotAngle = 35.0f;
+  // A lamp, not a floodlight: in daylight it should light the rails ahead, not bleach them.
+  light.intensity = 0.8f;
+  light.range = 80.0f;
+  light.spotAngle = 28.0f;
   light.setEnabled(headLightOn);
   return root;
 }

@@ -20,6 +20,7 @@ using glm::vec3;
 using glm::vec4;
 
 const vec4 kGlass = rgb(40, 52, 66);
+const vec4 kVerge = rgb(98, 128, 62);  // grass by a road, a shade of the fields
 
 std::uint32_t mix(std::uint32_t a, std::uint32_t b) {
   std::uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u + (a << 6) + (a >> 2));
@@ -217,16 +218,28 @@ engine::Mesh mergeCopies(const engine::Mesh& mesh, std::span<const Placement> pl
 
 namespace {
 
+// Where the windows of a wall half `half` wide go: as many as fit `spacing` apart, centred,
+// each wholly inside the wall with a pier at either corner.
+std::vector<float> windowCentres(float half, float spacing) {
+  constexpr float kWindowHalf = 0.5f, kCorner = 0.45f;
+  const float room = 2.0f * (half - kCorner - kWindowHalf);
+  std::vector<float> at;
+  if (room < 0.0f) return at;
+  const int count = 1 + static_cast<int>(std::floor(room / spacing));
+  const float first = -0.5f * spacing * static_cast<float>(count - 1);
+  for (int i = 0; i < count; ++i) at.push_back(first + spacing * static_cast<float>(i));
+  return at;
+}
+
 // Windows proud of a wall: along x on the faces z = ±halfD, along z on x = ±halfW.
-void windowsOnWalls(MeshBuilder& b, float halfW, float halfD, float y0, float y1, float spacing, float skipX = 99.0f) {
+// Front windows nearer the middle than doorClear are left out: the door is there.
+void windowsOnWalls(MeshBuilder& b, float halfW, float halfD, float y0, float y1, float spacing, float doorClear = 0.0f) {
   b.color = kGlass;
-  for (float x = -halfW + spacing * 0.5f; x < halfW; x += spacing) {
-    if (std::abs(x) < skipX) {
-      b.box({x - 0.5f, y0, halfD}, {x + 0.5f, y1, halfD + 0.04f});
-    }
+  for (float x : windowCentres(halfW, spacing)) {
+    if (std::abs(x) >= doorClear) b.box({x - 0.5f, y0, halfD}, {x + 0.5f, y1, halfD + 0.04f});
     b.box({x - 0.5f, y0, -halfD - 0.04f}, {x + 0.5f, y1, -halfD});
   }
-  for (float z = -halfD + spacing * 0.5f; z < halfD; z += spacing) {
+  for (float z : windowCentres(halfD, spacing)) {
     b.box({halfW, y0, z - 0.5f}, {halfW + 0.04f, y1, z + 0.5f});
     b.box({-halfW - 0.04f, y0, z - 0.5f}, {-halfW, y1, z + 0.5f});
   }
@@ -272,7 +285,7 @@ engine::Mesh buildHouse(float width, float depth, int storeys, vec4 wall, vec4 r
   gableRoof(b, halfW, halfD, eaves, rise, roof);
   for (int s = 0; s < storeys; ++s) {
     const float y0 = 1.2f + 2.8f * static_cast<float>(s);
-    windowsOnWalls(b, halfW, halfD, y0, y0 + 1.2f, 2.6f, s == 0 ? 0.9f : 99.0f);
+    windowsOnWalls(b, halfW, halfD, y0, y0 + 1.2f, 2.6f, s == 0 ? 1.1f : 0.0f);
   }
   b.color = rgb(110, 60, 40);
   b.box({-0.5f, 0.3f, halfD}, {0.5f, 2.4f, halfD + 0.06f});  // door
@@ -440,8 +453,13 @@ std::vector<ModelPart> buildLevelCrossing(float roadWidth, float approach, float
       path.push_back({x, -0.005f - drop * t * t * (3.0f - 2.0f * t), 0.0f});
     }
     // The sweep's right is to the right of travel: for a path heading -x, flip the outline.
-    const vec2 road[] = {{halfR, -0.5f}, {halfR, 0.0f}, {-halfR, 0.0f}, {-halfR, -0.5f}};
+    const vec2 road[] = {{halfR, 0.0f}, {-halfR, 0.0f}};
+    deck.color = rgb(70, 70, 72);
     deck.sweep(road, path, false, false);
+    // Verges down to the ground instead of the ramp's side walls.
+    deck.color = kVerge;
+    const vec2 verges[][2] = {{{halfR + 1.2f, -0.9f}, {halfR, 0.0f}}, {{-halfR, 0.0f}, {-halfR - 1.2f, -0.9f}}};
+    for (const auto& verge : verges) deck.sweep(verge, path, false, false);
   }
   std::vector<ModelPart> parts;
   parts.push_back(part("CrossingDeck", deck.take()));
@@ -476,13 +494,18 @@ std::vector<ModelPart> buildLevelCrossing(float roadWidth, float approach, float
   return parts;
 }
 
-engine::Mesh buildRoad(std::span<const glm::vec3> path, float width) {
+engine::Mesh buildRoad(std::span<const glm::vec3> path, float width, float embankment) {
   MeshBuilder b("Road");
   const float half = width * 0.5f;
-  // A slab with sides reaching down, so uneven ground meets its edges instead of its top.
-  const vec2 slab[] = {{half + 0.3f, -0.6f}, {half, 0.0f}, {-half, 0.0f}, {-half - 0.3f, -0.6f}};
+  // The asphalt, and grass verges that slope from its edges down into the ground, so
+  // uneven ground meets the verges and no slab wall shows.
+  const vec2 top[] = {{half, 0.0f}, {-half, 0.0f}};
   b.color = rgb(72, 72, 74);
-  b.sweep(slab, path, false, false);
+  b.sweep(top, path, false, false);
+  b.color = kVerge;
+  const float drop = std::max(0.7f, embankment), out = embankment > 0.0f ? 1.5f * embankment : 1.2f;
+  const vec2 verges[][2] = {{{half + out, -drop}, {half, 0.0f}}, {{-half, 0.0f}, {-half - out, -drop}}};
+  for (const auto& verge : verges) b.sweep(verge, path, false, false);
   b.color = rgb(225, 225, 220);
   for (float side : {-1.0f, 1.0f}) {
     const float x = side * (half - 0.3f);

@@ -84,7 +84,9 @@ SignalModel buildSignal(float mastHeight = 4.5f);
 std::vector<ModelPart> buildLevelCrossing(float roadWidth = 6.0f, float approach = 14.0f, float dropToGround = 0.85f);
 
 // A road along `path` (its points on the road's surface), with edge lines.
-engine::Mesh buildRoad(std::span<const glm::vec3> path, float width = 6.0f);
+// With an embankment, the verges slope down that many metres (1 in 1.5), for a road
+// raised above the fields, as it climbs to a bridge.
+engine::Mesh buildRoad(std::span<const glm::vec3> path, float width = 6.0f, float embankment = 0.0f);
 
 // A water surface of sizeX by sizeZ centred on the origin, its texture repeating every
 // `tile` metres; the material is transparent and its texture offset is free to scroll.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "content/models/mesh_builder.hpp"
 #include "content/models/textures.hpp"
 
@@ -70,6 +72,7 @@ std::vector<ModelPart> buildTrack(std::span<const glm::vec3> centreline, const T
   const float chunkLength = total / static_cast<float>(chunks);
   // Sleepers keep one spacing along the whole line, whatever the chunking.
   float nextSleeper = std::max(style.sleepersFrom, style.sleeperSpacing * 0.5f);
+  PathWalker sleepers(centreline);
   for (int c = 0; c < chunks; ++c) {
     const float from = chunkLength * static_cast<float>(c), to = chunkLength * static_cast<float>(c + 1);
     std::vector<glm::vec3> piece;
@@ -100,7 +103,7 @@ std::vector<ModelPart> buildTrack(std::span<const glm::vec3> centreline, const T
     }
     steel.color = style.sleeperColour;
     for (; nextSleeper < to && nextSleeper <= total; nextSleeper += style.sleeperSpacing)
-      sleeper(steel, pointAlong(centreline, nextSleeper), style.sink);
+      sleeper(steel, sleepers.at(nextSleeper), style.sink);
     ModelPart rails;
     rails.name = "Track" + std::to_string(c);
     rails.mesh = steel.build();
@@ -150,6 +153,109 @@ std::vector<glm::vec3> branchLine(std::span<const glm::vec3> main, float atDista
   const int runs = std::max(1, static_cast<int>(std::ceil(straight / 2.0f)));
   for (int i = 1; i <= runs; ++i) out.push_back(end + f * (straight * static_cast<float>(i) / static_cast<float>(runs)));
   return out;
+}
+
+namespace {
+
+// How far `line` runs to the right of `main`'s point p (heading f), at that point.
+float offsetFrom(std::span<const glm::vec3> line, glm::vec3 p, glm::vec3 f) {
+  const glm::vec3 r(f.z, 0.0f, -f.x);
+  float best = INFINITY, offset = 0.0f;
+  for (const glm::vec3& q : line) {
+    const float along = std::abs(glm::dot(q - p, f));
+    if (along < best) {
+      best = along;
+      offset = glm::dot(q - p, r);
+    }
+  }
+  return offset;
+}
+
+}  // namespace
+
+std::vector<ModelPart> buildPoints(std::span<const glm::vec3> main, std::span<const glm::vec3> branch, float atDistance) {
+  std::vector<ModelPart> parts;
+  if (main.size() < 2 || branch.size() < 2) return parts;
+  const float total = polylineLength(main);
+
+  // The shared bed: from just before the toe until the two beds no longer meet.
+  MeshBuilder bed("PointsBallast");
+  bed.color = {0.62f, 0.58f, 0.54f, 1.0f};
+  // A hair above the main line's bed (and under the sleepers), so it is the one seen.
+  const float top = kBallastTop + 0.004f;
+  std::vector<std::uint32_t> previous;
+  for (float d = std::max(0.0f, atDistance - 4.0f); d <= std::min(total, atDistance + 90.0f); d += 2.0f) {
+    const PathPoint at = pointAlong(main, d);
+    const glm::vec3 f = glm::normalize(glm::vec3(at.direction.x, 0.0f, at.direction.z));
+    const glm::vec3 r(f.z, 0.0f, -f.x);
+    const float o = d < atDistance ? 0.0f : offsetFrom(branch, at.position, f);
+    const float left = std::min(o, 0.0f), right = std::max(o, 0.0f);
+    const glm::vec2 section[] = {{-kBedHalfWidth + left, kBedBottom}, {-1.75f + left, top}, {1.75f + right, top},
+                                 {kBedHalfWidth + right, kBedBottom}};
+    std::vector<std::uint32_t> ring;
+    for (const glm::vec2& q : section) {
+      const glm::vec3 world = at.position + r * q.x + glm::vec3(0.0f, q.y, 0.0f);
+      ring.push_back(bed.vertex(world, {0, 1, 0}, {world.x / 1.5f, world.z / 1.5f}));
+    }
+    if (!previous.empty())
+      for (std::size_t k = 0; k + 1 < ring.size(); ++k) {
+        bed.triangle(previous[k], previous[k + 1], ring[k + 1]);
+        bed.triangle(previous[k], ring[k + 1], ring[k]);
+      }
+    previous = ring;
+    if (std::abs(o) > 2.0f * kBedHalfWidth + 0.5f) break;  // the beds have parted
+  }
+  smoothNormals(bed.mesh());
+  ModelPart ballast;
+  ballast.name = "PointsBallast";
+  ballast.mesh = bed.build();
+  ballast.material.texture = surfaceTexture(Surface::Ballast);
+  parts.push_back(std::move(ballast));
+
+  // The blades: one from each stock rail, lying against it at the toe; the one on the
+  // branch's side follows the main line, the other leads off along the branch.
+  const PathPoint toe = pointAlong(main, atDistance);
+  const glm::vec3 f = glm::normalize(glm::vec3(toe.direction.x, 0.0f, toe.direction.z));
+  const glm::vec3 r(f.z, 0.0f, -f.x);
+  const float side = offsetFrom(branch, pointAlong(main, atDistance + 20.0f).position, f) >= 0.0f ? 1.0f : -1.0f;
+  constexpr float kBladeLength = 9.0f;
+  const float branchTotal = polylineLength(branch);
+  auto stretch = [](std::span<const glm::vec3> line, float from, float to) {
+    std::vector<glm::vec3> out;
+    for (float d = from; d <= to + 1e-3f; d += 1.0f) out.push_back(pointAlong(line, d).position);
+    return out;
+  };
+  MeshBuilder steel("Switch");
+  steel.color = {0.6f, 0.58f, 0.56f, 1.0f};
+  const glm::vec2 blade[] = {{0.028f, -0.02f}, {0.028f, -0.005f}, {-0.028f, -0.005f}, {-0.028f, -0.02f}};
+  const auto straightBlade = offsetPath(stretch(main, atDistance, atDistance + kBladeLength), side * (kGauge * 0.5f - 0.03f));
+  steel.sweep(blade, straightBlade, false, false);
+  const auto branchCentre = stretch(branch, 0.0f, std::min(kBladeLength, branchTotal));
+  const auto turningBlade = offsetPath(branchCentre, -side * (kGauge * 0.5f - 0.03f));
+  steel.sweep(blade, turningBlade, false, false);
+  // Tie bars across the toe, and the point machine beside the line on the far side.
+  steel.color = {0.3f, 0.3f, 0.32f, 1.0f};
+  for (float d : {0.6f, 3.2f}) {
+    const PathPoint p = pointAlong(main, atDistance + d);
+    steel.push(glm::translate(glm::mat4(1.0f), p.position) *
+               glm::mat4(glm::mat3(r, glm::vec3(0, 1, 0), f)));
+    // Out under the stock rail on the machine's side, to its rods.
+    steel.box({side > 0 ? -2.0f : -0.9f, -0.19f, -0.05f}, {side > 0 ? 0.9f : 2.0f, -0.15f, 0.05f});
+    steel.pop();
+  }
+  {
+    const PathPoint p = pointAlong(main, atDistance + 0.6f);
+    steel.push(glm::translate(glm::mat4(1.0f), p.position - r * (side * 2.3f)) *
+               glm::mat4(glm::mat3(r, glm::vec3(0, 1, 0), f)));
+    steel.color = {0.36f, 0.4f, 0.34f, 1.0f};
+    steel.bevelBox({-0.35f, -0.25f, -0.6f}, {0.35f, 0.25f, 0.6f}, 0.04f);
+    steel.pop();
+  }
+  ModelPart points;
+  points.name = "Switch";
+  points.mesh = steel.build();
+  parts.push_back(std::move(points));
+  return parts;
 }
 
 }  // namespace content::models

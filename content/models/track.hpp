@@ -36,4 +36,9 @@ std::vector<ModelPart> buildTrack(std::span<const glm::vec3> centreline, const T
 std::vector<glm::vec3> branchLine(std::span<const glm::vec3> main, float atDistance, float side, float radius,
                                   float spacing, float straight);
 
+// The points where `branch` (which starts on `main` at `atDistance`) leaves it: one ballast
+// bed under both tracks until they part, instead of two beds poking through each other;
+// the switch blades with their tie bars; and the point machine beside the line.
+std::vector<ModelPart> buildPoints(std::span<const glm::vec3> main, std::span<const glm::vec3> branch, float atDistance);
+
 }  // namespace content::models

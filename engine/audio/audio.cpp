@@ -1,6 +1,7 @@
 #include "engine/audio/audio.hpp"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/core/object.hpp"
@@ -14,12 +15,17 @@ constexpr std::size_t kPlayedKept = 256;
 // Full volume up to this distance, then inverse fall-off.
 constexpr float kFullVolumeDistance = 15.0f;
 
+std::vector<AudioListener*>& listeners() {
+  static std::vector<AudioListener*> all;
+  return all;
+}
+
 AudioListener* findListener(Engine& e) {
-  // A walk over the objects, not roots(): it runs every frame and must not allocate.
   for (Scene* scene : {&e.scenes().activeScene(), &e.persistentScene()}) {
-    for (const auto& o : scene->objects()) {
-      if (!o->activeInHierarchy() || o->destroyPending()) continue;
-      if (auto* l = o->getComponent<AudioListener>(); l && l->enabled()) return l;
+    for (AudioListener* l : listeners()) {
+      const GameObject& o = l->gameObject();
+      if (&o.scene() != scene || !l->enabled() || !o.activeInHierarchy() || o.destroyPending()) continue;
+      return l;
     }
   }
   return nullptr;
@@ -81,6 +87,12 @@ Audio* audioOrNull() {
   Engine* e = Engine::currentOrNull();
   return e ? e->service<Audio>() : nullptr;
 }
+
+// ---- AudioListener
+
+AudioListener::AudioListener() { listeners().push_back(this); }
+
+AudioListener::~AudioListener() { std::erase(listeners(), this); }
 
 // ---- AudioSource
 

@@ -64,8 +64,15 @@ class Audio : public EngineModule {
 // The audio of the running engine; null when none is installed.
 Audio* audioOrNull();
 
-// Marks where the ears are; the first one on an active object counts.
-class AudioListener : public Component {};
+// Marks where the ears are; the first one on an active object counts (the active
+// scene's before the persistent one's, the first made among several).
+class AudioListener : public Component {
+ public:
+  // Each listener alive is kept in a list, oldest first: the per-frame look-up walks those
+  // few instead of asking every component of the scene what it is.
+  AudioListener();
+  ~AudioListener() override;
+};
 
 // A component that plays one clip at a time at its object's position.
 class AudioSource : public Component {

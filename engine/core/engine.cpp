@@ -5,6 +5,23 @@
 namespace engine {
 namespace {
 Engine* g_current = nullptr;
+
+// Whether the component's class (or one between it and Component) overrides the hook.
+// GCC can take the function a virtual call would reach out of a bound member pointer;
+// other compilers call every component, whose default hooks do nothing.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#pragma GCC diagnostic ignored "-Wpedantic"
+bool hasOwnHook(Component& c, void (Component::*hook)()) {
+  static Component plain;
+  using Fn = void (*)(Component*);
+  return reinterpret_cast<Fn>(c.*hook) != reinterpret_cast<Fn>(plain.*hook);
+}
+#pragma GCC diagnostic pop
+#else
+bool hasOwnHook(Component&, void (Component::*)()) { return true; }
+#endif
 }  // namespace
 
 Engine::Engine(EngineConfig config)
@@ -74,13 +91,21 @@ void Engine::runPendingStarts() {
   scenes_->activeScene().runPendingStarts();
 }
 
-void Engine::runHook(Hook hook, const char* name) {
+void Engine::runHook(Hook hook, HookSlot slot, const char* name) {
+  HookList& list = hookLists_[slot];
+  const Scene& active = scenes_->activeScene();
+  if (list.active != &active || list.activeRevision != active.componentsRevision() ||
+      list.persistentRevision != persistent_->componentsRevision()) {
+    list.active = &active;
+    list.activeRevision = active.componentsRevision();
+    list.persistentRevision = persistent_->componentsRevision();
+    list.components.clear();
+    for (const Scene* scene : {static_cast<const Scene*>(persistent_.get()), &active})
+      for (Component* c : scene->components())
+        if (hasOwnHook(*c, hook)) list.components.push_back(c);
+  }
   // A snapshot: hooks may add or destroy components (destruction waits for the frame end).
-  snapshot_.clear();
-  const auto& a = persistent_->components();
-  const auto& b = scenes_->activeScene().components();
-  snapshot_.insert(snapshot_.end(), a.begin(), a.end());
-  snapshot_.insert(snapshot_.end(), b.begin(), b.end());
+  snapshot_.assign(list.components.begin(), list.components.end());
   for (Component* c : snapshot_) {
     if (!c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy()) continue;
     try {
@@ -100,18 +125,18 @@ void Engine::frame(double unscaledDelta) {
   runPendingStarts();
 
   while (time_.beginFixedStep()) {
-    runHook(&Component::fixedUpdate, "fixedUpdate");
+    runHook(&Component::fixedUpdate, kFixedUpdate, "fixedUpdate");
     for (auto& m : modules_) m->physicsStep(*this, static_cast<float>(Time::fixedDeltaTime));
     time_.endFixedStep();
   }
   runPendingStarts();
 
-  runHook(&Component::update, "update");
+  runHook(&Component::update, kUpdate, "update");
   scheduler_.runDueCalls();
   scheduler_.resumeRoutines();
-  runHook(&Component::lateUpdate, "lateUpdate");
+  runHook(&Component::lateUpdate, kLateUpdate, "lateUpdate");
 
-  runHook(&Component::onGui, "onGui");
+  runHook(&Component::onGui, kOnGui, "onGui");
   for (auto& m : modules_) m->guiPass(*this);
   for (auto& m : modules_) m->draw(*this);
 

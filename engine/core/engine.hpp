@@ -19,6 +19,7 @@
 //      (the store commits what the frame changed)
 // Start runs once per component, before its first frame update, in the first frame in
 // which it is enabled and its object active.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -119,7 +120,8 @@ class Engine {
 
  private:
   using Hook = void (Component::*)();
-  void runHook(Hook hook, const char* name);
+  enum HookSlot { kFixedUpdate, kUpdate, kLateUpdate, kOnGui, kHookSlots };
+  void runHook(Hook hook, HookSlot slot, const char* name);
   void runPendingStarts();
 
   Time time_;
@@ -132,6 +134,15 @@ class Engine {
   std::unique_ptr<SceneManager> scenes_;
   std::vector<std::unique_ptr<EngineModule>> modules_;
   std::unordered_map<std::type_index, void*> services_;
+  // Per hook, the components of both scenes whose class has that hook, in call order;
+  // made again when either scene's components change. Most components (meshes, colliders,
+  // screen images) have none of the per-frame hooks, and walking them all costs.
+  struct HookList {
+    const Scene* active = nullptr;
+    std::uint64_t activeRevision = 0, persistentRevision = 0;
+    std::vector<Component*> components;
+  };
+  std::array<HookList, kHookSlots> hookLists_;
   std::vector<Component*> snapshot_;
   Engine* previous_ = nullptr;
   bool shutDown_ = false;

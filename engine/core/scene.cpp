@@ -21,8 +21,17 @@ void guarded(Component& c, const char* hook, Fn&& fn) {
 
 }  // namespace
 
+namespace {
+std::uint64_t nextRevision() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+}  // namespace
+
 Scene::Scene(Engine& engine, std::string name, int buildIndex)
-    : engine_(engine), name_(std::move(name)), buildIndex_(buildIndex) {}
+    : engine_(engine), name_(std::move(name)), buildIndex_(buildIndex), revision_(nextRevision()) {}
+
+void Scene::componentsChanged() { revision_ = nextRevision(); }
 
 Scene::~Scene() {
   // Frames of routines may still reference components; end them before freeing memory.
@@ -82,6 +91,7 @@ std::vector<GameObject*> Scene::roots() const {
 
 void Scene::registerComponent(Component& c) {
   components_.push_back(&c);
+  componentsChanged();
   if (c.destroyPending_) hasDestroys_ = true;
   if (!live_ || c.destroyPending_ || !c.gameObject().activeInHierarchy()) return;
   wake(c);
@@ -164,6 +174,7 @@ bool Scene::flushDestroyed() {
     endComponent(*c);
   }
   std::erase_if(components_, [](Component* c) { return c->destroyPending_; });
+  componentsChanged();
   std::erase_if(pendingStart_, [](Component* c) { return c->destroyPending_; });
   for (auto& o : objects_) {
     if (o->destroyPending_) {
@@ -190,6 +201,7 @@ void Scene::teardown() {
   for (Component* c : components_) endComponent(*c);
   live_ = false;
   components_.clear();
+  componentsChanged();
   pendingStart_.clear();
   objects_.clear();
 }
@@ -207,6 +219,8 @@ void Scene::moveRoot(GameObject& root, Scene& to) {
     to.objects_.push_back(std::move(*it));
     objects_.erase(it);
     o->scene_ = &to;
+    componentsChanged();
+    to.componentsChanged();
     for (auto& c : o->components_) {
       std::erase(components_, c.get());
       to.components_.push_back(c.get());

@@ -2,6 +2,7 @@
 // A scene owns its objects. While a builder fills it the scene is not live: no hooks
 // run, so every object exists before the first awake. Activation then wakes and enables
 // everything in creation order, as a freshly loaded scene should.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,6 +65,9 @@ class Scene {
   // onDisable then onDestroy for everything, then frees it all.
   void teardown();
   const std::vector<Component*>& components() const { return components_; }
+  // Changes whenever components() does; never the same number for two states of any two
+  // scenes, so a list made from it can tell that it is stale.
+  std::uint64_t componentsRevision() const { return revision_; }
   // Moves a root object and its subtree into another scene (objects that survive loads).
   void moveRoot(GameObject& root, Scene& to);
 
@@ -84,6 +88,8 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;  // creation order
   std::vector<Component*> pendingStart_;
+  std::uint64_t revision_;
+  void componentsChanged();
 };
 
 }  // namespace engine

@@ -12,6 +12,11 @@ TextMeasure& textMeasure() {
   return measure;
 }
 
+std::uint64_t& measureGeneration() {
+  static std::uint64_t generation = 1;
+  return generation;
+}
+
 // Applies the object's own scale about the rectangle's centre.
 PixelRect scaledAboutCenter(PixelRect r, glm::vec3 scale) {
   if (scale.x == 1.0f && scale.y == 1.0f) return r;
@@ -25,7 +30,12 @@ PixelRect scaledAboutCenter(PixelRect r, glm::vec3 scale) {
 
 }  // namespace
 
-void setTextMeasure(TextMeasure measure) { textMeasure() = std::move(measure); }
+void setTextMeasure(TextMeasure measure) {
+  textMeasure() = std::move(measure);
+  ++measureGeneration();
+}
+
+std::uint64_t textMeasureGeneration() { return measureGeneration(); }
 
 TextExtent measureText(const std::string& text, int fontSize) {
   if (textMeasure()) return textMeasure()(text, fontSize);
@@ -99,7 +109,15 @@ PixelRect ScreenImage::screenRect() const {
 PixelRect ScreenText::screenRect() const {
   const glm::vec2 screen = screenSize();
   const glm::vec2 a = anchor();
-  const TextExtent size = measureText(text, fontSize);
+  if (measuredWith_ != measureGeneration() || measuredSize_ != fontSize || measuredText_ != text) {
+    const TextExtent measured = measureText(text, fontSize);
+    measuredText_ = text;  // reuses its buffer, so a changing read-out soon stops allocating
+    measuredSize_ = fontSize;
+    measuredWith_ = measureGeneration();
+    measuredWidth_ = measured.width;
+    measuredHeight_ = measured.height;
+  }
+  const TextExtent size{measuredWidth_, measuredHeight_};
   const int column = static_cast<int>(alignment) % 3;  // 0 left, 1 centre, 2 right
   const int row = static_cast<int>(alignment) / 3;     // 0 lower, 1 middle, 2 upper
   PixelRect r;

@@ -83,6 +83,14 @@ class ScreenText : public ScreenElement {
   glm::vec2 pixelOffset{0.0f, 0.0f};
 
   PixelRect screenRect() const override;
+
+ private:
+  // The extent of the text last measured: a label is placed every frame but its text
+  // changes a few times a second at most, and measuring shapes every glyph.
+  mutable std::string measuredText_;
+  mutable int measuredSize_ = -1;
+  mutable std::uint64_t measuredWith_ = 0;
+  mutable float measuredWidth_ = 0.0f, measuredHeight_ = 0.0f;
 };
 
 // Size of a text as drawn; the renderer installs a measure from its font, headless runs
@@ -93,5 +101,7 @@ struct TextExtent {
 using TextMeasure = std::function<TextExtent(const std::string& text, int fontSize)>;
 void setTextMeasure(TextMeasure measure);
 TextExtent measureText(const std::string& text, int fontSize);
+// Changes whenever the measure does, so that remembered extents are measured again.
+std::uint64_t textMeasureGeneration();
 
 }  // namespace engine

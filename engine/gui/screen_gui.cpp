@@ -25,9 +25,11 @@ void ScreenGui::guiPass(Engine&) {
     float da = a->depth(), db = b->depth();
     return da < db || (da == db && a->order() < b->order());
   });
-  drawList_.clear();
-  for (const ScreenElement* e : drawn) {
-    DrawItem item;
+  // Items are rewritten in place: their text buffers stay, so steady frames do not allocate.
+  drawList_.resize(drawn.size());
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    const ScreenElement* e = drawn[i];
+    DrawItem& item = drawList_[i];
     item.depth = e->depth();
     item.rect = e->screenRect();
     item.object = &e->gameObject();
@@ -35,13 +37,17 @@ void ScreenGui::guiPass(Engine&) {
       item.kind = DrawItem::Kind::Image;
       item.color = img->color;
       item.texture = img->texture;
+      item.text.clear();
+      item.fontSize = 0;
+      item.textColumn = 1;
     } else if (auto* txt = dynamic_cast<const ScreenText*>(e)) {
       item.kind = DrawItem::Kind::Text;
       item.color = txt->color;
+      item.texture.reset();
       item.text = txt->text;
       item.fontSize = txt->fontSize;
+      item.textColumn = static_cast<int>(txt->alignment) % 3;
     }
-    drawList_.push_back(std::move(item));
   }
 }
 

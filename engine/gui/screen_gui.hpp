@@ -17,6 +17,7 @@ struct DrawItem {
   TextureRef texture;   // images
   std::string text;     // texts
   int fontSize = 0;
+  int textColumn = 1;   // texts: lines aligned left, centred or right (0, 1, 2)
   const GameObject* object = nullptr;
 };
 

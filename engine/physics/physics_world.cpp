@@ -199,6 +199,7 @@ struct PhysicsWorld::Impl {
 
   std::vector<Touch> touches;  // gathered over the sub-steps of this step
   std::vector<Touch> previous;
+  Collision collisionScratch;  // handed to collision handlers, refilled for each
   std::vector<Component*> recipients;
   float subStep = 0.002f;
   glm::vec3 appliedGravity{0.0f};
@@ -764,8 +765,10 @@ struct PhysicsWorld::Impl {
     if (t.a->physicsHandle && t.b->physicsHandle) deliver(*t.b, calls[which], t.a);
   }
 
-  Collision collisionFor(Collider& self, Collider& other, const Touch& t, bool selfIsA) {
-    Collision c;
+  // Fills `c`, whose contact list keeps its storage from one collision to the next (wheels
+  // meet a new track piece every few metres).
+  void collisionFor(Collision& c, Collider& self, Collider& other, const Touch& t, bool selfIsA) {
+    c.contacts.clear();
     c.collider = &other;
     c.rigidbody = other.attachedRigidbody();
     c.gameObject = &other.gameObject();
@@ -801,7 +804,6 @@ struct PhysicsWorld::Impl {
       if (!selfIsA) p.normal = -p.normal;
       c.contacts.push_back(p);
     }
-    return c;
   }
 
   void report() {
@@ -827,11 +829,11 @@ struct PhysicsWorld::Impl {
         if (pass == 0 && t.trigger && isNew) triggerCall(t, 0);
         if (pass == 1 && t.trigger) triggerCall(t, 1);
         if (pass == 2 && !t.trigger && isNew) {
-          Collision forA = collisionFor(*t.a, *t.b, t, true);
-          deliver(*t.a, [](Component& c, void* o) { c.onCollisionEnter(*static_cast<Collision*>(o)); }, &forA);
+          collisionFor(collisionScratch, *t.a, *t.b, t, true);
+          deliver(*t.a, [](Component& c, void* o) { c.onCollisionEnter(*static_cast<Collision*>(o)); }, &collisionScratch);
           if (!alive(t)) continue;
-          Collision forB = collisionFor(*t.b, *t.a, t, false);
-          deliver(*t.b, [](Component& c, void* o) { c.onCollisionEnter(*static_cast<Collision*>(o)); }, &forB);
+          collisionFor(collisionScratch, *t.b, *t.a, t, false);
+          deliver(*t.b, [](Component& c, void* o) { c.onCollisionEnter(*static_cast<Collision*>(o)); }, &collisionScratch);
         }
       }
     }

@@ -10,8 +10,13 @@ namespace engine {
 Camera* Camera::main() {
   Engine* e = Engine::currentOrNull();
   if (!e) return nullptr;
-  for (GameObject* o : e->findAllWithTag("MainCamera")) {
-    if (auto* cam = o->getComponent<Camera>(); cam && cam->isActiveAndEnabled()) return cam;
+  // The active scene first, then the persistent one, as findAllWithTag orders them; a
+  // walk, as sounds ask for it while playing.
+  for (Scene* scene : {&e->scenes().activeScene(), &e->persistentScene()}) {
+    for (const auto& o : scene->objects()) {
+      if (!o->activeInHierarchy() || o->tag() != "MainCamera") continue;
+      if (auto* cam = o->getComponent<Camera>(); cam && cam->isActiveAndEnabled()) return cam;
+    }
   }
   return nullptr;
 }

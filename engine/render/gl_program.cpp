@@ -72,7 +72,7 @@ bool Program::build(std::string_view vertex, std::string_view fragment, bool gle
 }
 
 int Program::uniform(const char* name) {
-  auto it = uniforms_.find(name);
+  auto it = uniforms_.find(std::string_view(name));
   if (it != uniforms_.end()) return it->second;
   const int loc = glGetUniformLocation(id_, name);
   uniforms_.emplace(name, loc);

@@ -24,8 +24,13 @@ class Program {
   void use() const;
 
  private:
+  // Looked up by a C string without making a std::string of it: draws ask every frame.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
   unsigned id_ = 0;
-  std::unordered_map<std::string, int> uniforms_;
+  std::unordered_map<std::string, int, NameHash, std::equal_to<>> uniforms_;
 };
 
 // The version line for this context, replacing the "#version 330 core" the source starts with.

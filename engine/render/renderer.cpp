@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <span>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -21,29 +22,6 @@
 namespace engine {
 namespace {
 
-// What the scene holds this frame, gathered in one walk over its components.
-struct SceneView {
-  std::vector<const MeshRenderer*> meshes;
-  const Light* sun = nullptr;
-  const Light* spot = nullptr;
-  std::vector<const Light*> points;
-  const Environment* environment = nullptr;
-};
-
-void gather(const Scene& scene, SceneView& view) {
-  for (const Component* c : scene.components()) {
-    if (!c->isActiveAndEnabled() || c->gameObject().destroyPending()) continue;
-    if (auto* mr = dynamic_cast<const MeshRenderer*>(c)) {
-      if (mr->mesh) view.meshes.push_back(mr);
-    } else if (auto* light = dynamic_cast<const Light*>(c)) {
-      if (light->type == LightType::Directional && !view.sun) view.sun = light;
-      else if (light->type == LightType::Spot && !view.spot) view.spot = light;
-      else if (light->type == LightType::Point) view.points.push_back(light);
-    } else if (auto* env = dynamic_cast<const Environment*>(c)) {
-      if (!view.environment) view.environment = env;
-    }
-  }
-}
 
 // Planes of the view frustum (inward normals) from a view-projection matrix.
 std::array<glm::vec4, 6> frustumPlanes(const glm::mat4& m) {
@@ -83,6 +61,12 @@ constexpr float kSmallestPixels = 1.5f;  // meshes that would cover less are not
 
 void uniform3(gl::Program& p, const char* name, glm::vec3 v) { glUniform3fv(p.uniform(name), 1, glm::value_ptr(v)); }
 
+// The lamp uniforms by index, so that no name is put together per draw.
+constexpr const char* kPointPos[Renderer::kMaxPointLights] = {"uPointPos[0]", "uPointPos[1]", "uPointPos[2]",
+                                                              "uPointPos[3]"};
+constexpr const char* kPointColor[Renderer::kMaxPointLights] = {"uPointColor[0]", "uPointColor[1]", "uPointColor[2]",
+                                                                "uPointColor[3]"};
+
 const Environment& defaultEnvironment() {
   static const Environment env;
   return env;
@@ -98,12 +82,18 @@ Renderer::Renderer(bool gles) : gles_(gles) {
                screenProgram_->build(gl::shaders::kScreenVertex, gl::shaders::kScreenFragment, gles, error);
   // Variants by what a draw needs, so plain colours skip the texture fetch, lamps skip
   // the lighting and only meshes in reach of the head light or a lamp pay for them.
+  // The software rasteriser works out both sides of a branch, so the head light and the
+  // lamps are separate variants: a mesh only the head light reaches skips the lamp loop.
   const char* defines[] = {"",
                            "#define TEXTURED\n",
                            "#define LIT\n",
                            "#define LIT\n#define TEXTURED\n",
-                           "#define LIT\n#define DYNAMIC\n",
-                           "#define LIT\n#define DYNAMIC\n#define TEXTURED\n"};
+                           "#define LIT\n#define DYNAMIC\n#define SPOT\n",
+                           "#define LIT\n#define DYNAMIC\n#define SPOT\n#define TEXTURED\n",
+                           "#define LIT\n#define DYNAMIC\n#define LAMPS\n",
+                           "#define LIT\n#define DYNAMIC\n#define LAMPS\n#define TEXTURED\n",
+                           "#define LIT\n#define DYNAMIC\n#define SPOT\n#define LAMPS\n",
+                           "#define LIT\n#define DYNAMIC\n#define SPOT\n#define LAMPS\n#define TEXTURED\n"};
   for (std::size_t i = 0; built && i < meshPrograms_.size(); ++i) {
     meshPrograms_[i] = std::make_unique<gl::Program>();
     built = meshPrograms_[i]->build(gl::shaders::kMeshVertex, gl::shaders::kMeshFragment, gles, error, defines[i]);
@@ -247,10 +237,26 @@ void Renderer::draw(Engine& engine) {
   glViewport(0, 0, width, height);
   if (!scaled) drawScene(engine, width, height);
   drawScreen(engine, width, height);
+  if (!cornerText_.empty()) drawCornerText(width, height);
   texts_->endFrame();
   if (++frames_ % 300 == 0) {
     meshes_->sweep();
     textures_->sweep();
+  }
+}
+
+void Renderer::gather(const Scene& scene, SceneView& view) {
+  for (const Component* c : scene.components()) {
+    if (!c->isActiveAndEnabled() || c->gameObject().destroyPending()) continue;
+    if (auto* mr = dynamic_cast<const MeshRenderer*>(c)) {
+      if (mr->mesh) view.meshes.push_back(mr);
+    } else if (auto* light = dynamic_cast<const Light*>(c)) {
+      if (light->type == LightType::Directional && !view.sun) view.sun = light;
+      else if (light->type == LightType::Spot && !view.spot) view.spot = light;
+      else if (light->type == LightType::Point) view.points.push_back(light);
+    } else if (auto* env = dynamic_cast<const Environment*>(c)) {
+      if (!view.environment) view.environment = env;
+    }
   }
 }
 
@@ -331,7 +337,11 @@ void Renderer::drawSky(const glm::mat4& rotationOnly, const Environment& env, gl
 
 void Renderer::drawScene(Engine& engine, int /*width*/, int height) {
   Camera* camera = Camera::drawing();
-  SceneView view;
+  SceneView& view = view_;
+  view.meshes.clear();
+  view.points.clear();
+  view.sun = view.spot = nullptr;
+  view.environment = nullptr;
   gather(engine.persistentScene(), view);
   gather(engine.scenes().activeScene(), view);
   const Environment& env = view.environment ? *view.environment : defaultEnvironment();
@@ -398,27 +408,22 @@ void Renderer::drawScene(Engine& engine, int /*width*/, int height) {
     glm::vec4 positionRange;
     glm::vec3 color;
   };
-  std::vector<Lamp> lamps;
+  std::array<Lamp, kMaxPointLights> lampSlots{};
   for (int i = 0; i < pointCount; ++i) {
     const Light& l = *view.points[static_cast<std::size_t>(i)];
-    lamps.push_back({glm::vec4(l.transform().position(), std::max(l.range, 0.01f)), l.color * l.intensity});
+    lampSlots[static_cast<std::size_t>(i)] = {glm::vec4(l.transform().position(), std::max(l.range, 0.01f)),
+                                              l.color * l.intensity};
   }
+  const std::span<const Lamp> lamps(lampSlots.data(), static_cast<std::size_t>(pointCount));
   const glm::vec4 spotSphere = view.spot ? glm::vec4(view.spot->transform().position(), std::max(view.spot->range, 0.01f))
                                          : glm::vec4(0.0f);
 
   const auto planes = frustumPlanes(viewProj);
   const float pixelsPerRadian = static_cast<float>(height) * 0.5f / std::tan(fov * 0.5f);
-  struct Queued {
-    const MeshRenderer* renderer;
-    const gl::GpuMesh* gpu;
-    glm::mat4 model;
-    float distance;
-    int variant;
-    glm::vec4 sphere;  // world centre, radius
-    bool spot;
-    unsigned lampMask;  // the lamps that reach it
-  };
-  std::vector<Queued> opaque, transparent;
+  std::vector<Queued>& opaque = opaque_;
+  std::vector<Queued>& transparent = transparent_;
+  opaque.clear();
+  transparent.clear();
   for (const MeshRenderer* mr : view.meshes) {
     const gl::GpuMesh* gpu = meshes_->get(mr->mesh);
     if (!gpu) continue;
@@ -446,7 +451,8 @@ void Renderer::drawScene(Engine& engine, int /*width*/, int height) {
       for (std::size_t i = 0; i < lamps.size(); ++i)
         if (reaches(lamps[i].positionRange)) q.lampMask |= 1u << i;
     }
-    q.variant = (m.unlit ? 0 : (q.spot || q.lampMask) ? 4 : 2) + (m.texture ? 1 : 0);
+    const int lights = (q.spot ? 1 : 0) + (q.lampMask ? 2 : 0);  // 1 head light, 2 lamps, 3 both
+    q.variant = (m.unlit ? 0 : 2 + 2 * lights) + (m.texture ? 1 : 0);
     (m.transparent || m.color.a < 1.0f ? transparent : opaque).push_back(q);
   }
   // Near to far saves the software rasteriser shading pixels that are then covered.
@@ -478,13 +484,12 @@ void Renderer::drawScene(Engine& engine, int /*width*/, int height) {
     const Material& m = q.renderer->material;
     if (q.variant >= 4) {
       // Only the lights that reach this mesh are worked out for its pixels.
-      glUniform1i(p.uniform("uSpotOn"), q.spot ? 1 : 0);
       int count = 0;
       for (std::size_t i = 0; i < lamps.size(); ++i) {
         if (!(q.lampMask & (1u << i))) continue;
-        const std::string index = "[" + std::to_string(count++) + "]";
-        glUniform4fv(p.uniform(("uPointPos" + index).c_str()), 1, glm::value_ptr(lamps[i].positionRange));
-        uniform3(p, ("uPointColor" + index).c_str(), lamps[i].color);
+        glUniform4fv(p.uniform(kPointPos[count]), 1, glm::value_ptr(lamps[i].positionRange));
+        uniform3(p, kPointColor[count], lamps[i].color);
+        ++count;
       }
       glUniform1i(p.uniform("uPointCount"), count);
     }
@@ -519,9 +524,7 @@ void Renderer::drawScene(Engine& engine, int /*width*/, int height) {
   glBindVertexArray(0);
 }
 
-void Renderer::drawScreen(Engine& engine, int width, int height) {
-  const ScreenGui* gui = engine.service<ScreenGui>();
-  if (!gui || gui->drawList().empty()) return;
+gl::Program& Renderer::beginScreenPass(int width, int height) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -533,6 +536,13 @@ void Renderer::drawScreen(Engine& engine, int width, int height) {
   glActiveTexture(GL_TEXTURE0);
   glBindSampler(0, clampSampler_);
   glBindVertexArray(quadVao_);
+  return p;
+}
+
+void Renderer::drawScreen(Engine& engine, int width, int height) {
+  const ScreenGui* gui = engine.service<ScreenGui>();
+  if (!gui || gui->drawList().empty()) return;
+  gl::Program& p = beginScreenPass(width, height);
   // The list is already back to front; each item fills exactly the rectangle hit tests use.
   for (const DrawItem& item : gui->drawList()) {
     if (item.color.a <= 0.0f || item.rect.width <= 0.0f || item.rect.height <= 0.0f) continue;
@@ -541,10 +551,7 @@ void Renderer::drawScreen(Engine& engine, int width, int height) {
     if (item.kind == DrawItem::Kind::Image) {
       texture = textures_->get(item.texture);
     } else {
-      int column = 1;
-      if (item.object)
-        if (auto* text = item.object->getComponent<ScreenText>()) column = static_cast<int>(text->alignment) % 3;
-      const gl::TextTexture t = texts_->get(item.text, item.fontSize, column);
+      const gl::TextTexture t = texts_->get(item.text, item.fontSize, item.textColumn);
       if (!t.id) continue;
       texture = t.id;
       // Unscaled glyphs sit on whole pixels, or they come out blurred.
@@ -558,6 +565,49 @@ void Renderer::drawScreen(Engine& engine, int width, int height) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     ++stats_.screenItems;
+  }
+  glBindVertexArray(0);
+  glBindSampler(0, 0);
+  glDisable(GL_BLEND);
+}
+
+void Renderer::drawCornerText(int width, int height) {
+  // Glyph by glyph from single-character labels, which the text cache keeps while they
+  // are drawn: a line that changes every second then makes no new texture or string.
+  const int size = std::max(14, height / 45);
+  const float pad = static_cast<float>(size) * 0.4f;
+  struct Glyph {
+    unsigned id;
+    float width, height;
+  };
+  std::array<Glyph, 64> glyphs{};
+  std::size_t count = 0;
+  float lineWidth = 0.0f, lineHeight = 0.0f;
+  for (char c : cornerText_) {
+    if (count == glyphs.size()) break;
+    const char one[2] = {c, '\0'};
+    const gl::TextTexture t = texts_->get(one, size, 0);
+    const float w = static_cast<float>(t.width);
+    glyphs[count++] = {t.id, w, static_cast<float>(t.height)};
+    lineWidth += w;
+    lineHeight = std::max(lineHeight, static_cast<float>(t.height));
+  }
+  gl::Program& p = beginScreenPass(width, height);
+  const float top = static_cast<float>(height) - pad;
+  // A dark plate keeps the digits readable over the sky and over the HUD.
+  glUniform4f(p.uniform("uRect"), 0.0f, top - lineHeight - pad, lineWidth + 2.0f * pad, lineHeight + 2.0f * pad);
+  glUniform4f(p.uniform("uTint"), 0.0f, 0.0f, 0.0f, 0.55f);
+  glBindTexture(GL_TEXTURE_2D, textures_->white());
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glUniform4f(p.uniform("uTint"), 1.0f, 1.0f, 1.0f, 1.0f);
+  float x = pad;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (glyphs[i].id) {
+      glUniform4f(p.uniform("uRect"), x, top - glyphs[i].height, glyphs[i].width, glyphs[i].height);
+      glBindTexture(GL_TEXTURE_2D, glyphs[i].id);
+      glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
+    x += glyphs[i].width;
   }
   glBindVertexArray(0);
   glBindSampler(0, 0);

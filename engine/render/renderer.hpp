@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/engine.hpp"
@@ -17,6 +18,7 @@
 namespace engine {
 
 namespace gl {
+struct GpuMesh;
 class Program;
 class MeshCache;
 class TextureCache;
@@ -62,19 +64,49 @@ class Renderer : public EngineModule {
   void setRenderScale(float scale);
   float renderScale() const { return renderScale_; }
 
+  // A line drawn in the top-left corner over everything (the frame counter); empty for
+  // none. Copied into a kept buffer, so a line of the same length or less allocates nothing.
+  void setCornerText(std::string_view text) { cornerText_.assign(text); }
+
  private:
   void drawScene(Engine& engine, int width, int height);
   // Makes the offscreen target of the scaled 3D view at least this size; false if the
   // driver will not have it.
   bool prepareSceneTarget(int width, int height);
   void releaseSceneTarget();
+  // Quads in pixels over the whole screen, blended, with the screen program in use.
+  gl::Program& beginScreenPass(int width, int height);
   void drawScreen(Engine& engine, int width, int height);
+  void drawCornerText(int width, int height);
   void buildSky();
   void drawSky(const glm::mat4& rotationOnly, const Environment& env, glm::vec3 sunDir, glm::vec3 sunColor);
 
+  // What the scene holds this frame, gathered in one walk over its components; kept
+  // between frames, as are the draw queues, so that a steady frame allocates nothing.
+  struct SceneView {
+    std::vector<const MeshRenderer*> meshes;
+    const Light* sun = nullptr;
+    const Light* spot = nullptr;
+    std::vector<const Light*> points;
+    const Environment* environment = nullptr;
+  };
+  struct Queued {
+    const MeshRenderer* renderer;
+    const gl::GpuMesh* gpu;
+    glm::mat4 model;
+    float distance;
+    int variant;
+    glm::vec4 sphere;  // world centre, radius
+    bool spot;
+    unsigned lampMask;  // the lamps that reach it
+  };
+  static void gather(const Scene& scene, SceneView& view);
+  SceneView view_;
+  std::vector<Queued> opaque_, transparent_;
+
   bool gles_;
   bool ok_ = false;
-  std::array<std::unique_ptr<gl::Program>, 6> meshPrograms_;
+  std::array<std::unique_ptr<gl::Program>, 10> meshPrograms_;
   std::unique_ptr<gl::Program> skyProgram_, screenProgram_;
   std::unique_ptr<gl::MeshCache> meshes_;
   std::unique_ptr<gl::TextureCache> textures_;
@@ -91,6 +123,7 @@ class Renderer : public EngineModule {
   int sceneFboWidth_ = 0, sceneFboHeight_ = 0;
   RenderStats stats_;
   std::uint64_t frames_ = 0;
+  std::string cornerText_;
 };
 
 }  // namespace engine

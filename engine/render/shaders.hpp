@@ -74,7 +74,6 @@ uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform vec3 uFogColor;
-uniform int uSpotOn;
 uniform vec3 uSpotPos;
 uniform vec3 uSpotDir;
 uniform vec3 uSpotColor;
@@ -92,7 +91,8 @@ void main() {
   vec3 rgb = surface.rgb * vShade.rgb;
 #ifdef DYNAMIC
   vec3 light = vec3(0.0);
-  if (uSpotOn != 0) {
+#ifdef SPOT
+  {
     vec3 toFrag = vWorld - uSpotPos;
     float d2 = dot(toFrag, toFrag);
     if (d2 < uSpotShape.x * uSpotShape.x) {
@@ -103,6 +103,8 @@ void main() {
       light += uSpotColor * (cone * k * k * (0.35 + 0.65 * max(dot(normalize(vNormal), -l), 0.0)));
     }
   }
+#endif
+#ifdef LAMPS
   for (int i = 0; i < uPointCount; ++i) {
     vec3 toLight = uPointPos[i].xyz - vWorld;
     float d2 = dot(toLight, toLight);
@@ -112,6 +114,7 @@ void main() {
       light += uPointColor[i] * (k * k);
     }
   }
+#endif
   rgb += surface.rgb * vColor * light;
 #endif
   rgb += uEmission;

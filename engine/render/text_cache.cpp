@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "engine/core/assets.hpp"
@@ -87,7 +88,13 @@ TextExtent TextCache::measure(const std::string& text, int fontSize) {
 
 TextTexture TextCache::get(const std::string& text, int fontSize, int column) {
   if (text.empty()) return {};
-  std::string key = std::to_string(fontSize) + ":" + std::to_string(column) + ":" + text;
+  // Built in a kept buffer: the look-up of a label already made allocates nothing.
+  std::string& key = key_;
+  key.clear();
+  char prefix[32];
+  const int n = std::snprintf(prefix, sizeof prefix, "%d:%d:", fontSize, column);
+  key.append(prefix, static_cast<std::size_t>(std::max(n, 0)));
+  key += text;
   if (auto it = entries_.find(key); it != entries_.end()) {
     it->second.lastUsed = frame_;
     return it->second.texture;
@@ -132,7 +139,7 @@ TextTexture TextCache::get(const std::string& text, int fontSize, int column) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   glGenerateMipmap(GL_TEXTURE_2D);
-  entries_[std::move(key)] = Entry{t, frame_};
+  entries_[key] = Entry{t, frame_};
   return t;
 }
 

@@ -47,6 +47,7 @@ class TextCache {
   std::filesystem::path fontFile_;
   std::map<int, TTF_Font*> fonts_;
   std::unordered_map<std::string, Entry> entries_;
+  std::string key_;
   std::uint64_t frame_ = 0;
   bool ttfStarted_ = false;
 };

@@ -2,7 +2,11 @@
 
 #include <string_view>
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/driving/checking.hpp"
+#include "game/driving/v_slider_ram.hpp"
 
 namespace game::driving {
 namespace {
@@ -62,5 +66,60 @@ void TrainSound::update() {
 void TrainSound::PlayHorn() { playAtMainCamera("trainHorn"); }
 void TrainSound::PlayAnnouncement() { playAtMainCamera("train station announcement"); }
 void TrainSound::StartEngineSound() { MakeSound = true; }
+
+void TrainRunningSound::start() {
+  engineSound_ = gameObject().getComponent<TrainSound>();
+  body_ = gameObject().getComponent<engine::Rigidbody>();
+  lever_ = engine().scenes().activeScene().findComponent<vSliderRam>();
+  if (Squeal) {
+    Squeal->loop = true;
+    Squeal->setClip("brake_squeal");
+  }
+}
+
+void TrainRunningSound::update() {
+  const float dt = engine().time().deltaTime();
+  const float speed = body_ ? glm::length(body_->velocity()) : 0.0f;
+  const float span = lever_ ? lever_->maxLimit - lever_->minLimit : 0.0f;
+  const float asked = span > 0.0f ? std::clamp((float(vSliderRam::TrainSpeedValue) - lever_->minLimit) / span, 0.0f, 1.0f)
+                                  : 0.0f;
+  // The engine takes a moment to load up or ease off.
+  demand_ += (asked - demand_) * std::min(1.0f, 3.0f * dt);
+  if (engineSound_ && engineSound_->Source) engineSound_->Source->volume = idleLevel + (1.0f - idleLevel) * demand_;
+
+  const bool on = TrainSound::MakeSound;
+  const bool braking = vSliderRam::isBraking && vSliderRam::TrainSpeedValue <= 1;
+  if (Squeal) {
+    const bool squealing = on && braking && speed > squealFrom;
+    if (squealing) {
+      Squeal->volume = std::min(1.0f, (speed - squealFrom) / 12.0f);
+      if (!Squeal->isPlaying()) Squeal->play();
+    } else if (Squeal->isPlaying()) {
+      Squeal->stop();
+    }
+  }
+  if (!on || dt <= 0.0f) return;
+  engine::Audio* audio = engine::audioOrNull();
+  if (!audio) return;
+  const glm::vec3 at = transform().position();
+  const float before = travelled_;
+  travelled_ += speed * dt;
+
+  // Each axle clacks as it crosses a joint; louder the faster it runs.
+  if (jointSpacing > 0.0f && speed > 1.0f) {
+    const float level = std::min(1.0f, 0.25f + speed / 25.0f);
+    for (float behind : axlesBehind)
+      if (std::floor((travelled_ - behind) / jointSpacing) > std::floor((before - behind) / jointSpacing))
+        audio->playClipAtPoint(Joint, at - transform().forward() * behind, level);
+  }
+  // The steam engine's beats: hard when it works, soft as it drifts.
+  if (steam && beatsPerMetre > 0.0f && speed > 0.05f) {
+    beatPhase_ += speed * dt * beatsPerMetre;
+    if (beatPhase_ >= 1.0f) {
+      beatPhase_ -= std::floor(beatPhase_);
+      audio->playClipAtPoint(Beat, at, 0.2f + 0.8f * demand_);
+    }
+  }
+}
 
 }  // namespace game::driving

@@ -22,7 +22,7 @@ struct ClipCase {
 };
 
 // Every clip the game plays by name; loops must be long enough not to buzz when repeated.
-constexpr std::array<ClipCase, 14> kClips = {{
+constexpr std::array<ClipCase, 23> kClips = {{
     {"BRAKE", false},
     {"trainHorn", false},
     {"train_horn_02", false},
@@ -33,6 +33,15 @@ constexpr std::array<ClipCase, 14> kClips = {{
     {"engine_medium", true},
     {"engine_fast", true},
     {"rail_clack", true},
+    {"electric_slow", true},
+    {"electric_medium", true},
+    {"electric_fast", true},
+    {"steam_slow", true},
+    {"steam_medium", true},
+    {"steam_fast", true},
+    {"steam_chuff", false},
+    {"rail_joint", false},
+    {"brake_squeal", true},
     {"button_click", false},
     {"coin", false},
     {"level_complete", false},

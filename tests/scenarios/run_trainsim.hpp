@@ -29,9 +29,11 @@ inline std::filesystem::path freshDir(const std::string& name) {
   return dir;
 }
 
-inline RunResult runTrainsim(const std::string& args, const std::filesystem::path& workDir) {
+// `prefix` goes in front of the program, e.g. to run it as another user.
+inline RunResult runTrainsim(const std::string& args, const std::filesystem::path& workDir,
+                             const std::string& prefix = "") {
   const auto errFile = workDir / "stderr.txt";
-  const std::string cmd = std::string(TRAINSIM_BIN) + " " + args + " 2>" + errFile.string();
+  const std::string cmd = prefix + std::string(TRAINSIM_BIN) + " " + args + " 2>" + errFile.string();
   RunResult r;
   FILE* pipe = ::popen(cmd.c_str(), "r");
   if (!pipe) return r;

@@ -67,9 +67,11 @@ TEST(Level1, DrivenRecklesslyItCrashesIntoTheFirstStop) {
 }
 
 TEST(Level1, StandingStillItRunsOutOfTime) {
-  // The lever pop-up comes with the first orbit view, once the intro is over.
-  const LevelResult r =
-      playLevel1("level1-still", "0.05 tap help\n0.12 tap help\n0.19 tap help\n0.5 tap ContinueBtn\n7.0 tap SliderPopUp\n", "LevelFailed");
+  // The help pages first (a fresh Level1 shows them before its first drive), and the lever
+  // pop-up tapped away when it comes.
+  std::string script = "0.05 tap help\n0.12 tap help\n0.19 tap help\n0.5 tap ContinueBtn\n";
+  for (int tenth = 20; tenth < 200; tenth += 5) script += std::to_string(tenth / 10) + "." + std::to_string(tenth % 10) + " tap SliderPopUp\n";
+  const LevelResult r = playLevel1("level1-still", script, "LevelFailed");
   EXPECT_EQ(r.run.exitCode, 0) << r.run.err;
   EXPECT_EQ(storedInt(r.store, "LevelFailCondition"), 3);
   EXPECT_NE(r.run.err.find("time is up"), std::string::npos);

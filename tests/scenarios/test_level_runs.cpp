@@ -16,11 +16,11 @@ namespace keys = game::keys;
 
 namespace {
 
-// A long straight into a 120 m curve.
+// A long straight into a 100 m curve.
 nlohmann::json curveLevel() {
   return nlohmann::json::parse(R"({
     "scene": "Level1", "stops": 1, "trainStart": 30,
-    "route": {"segments": [{"straight": 700}, {"curve": 120, "angle": 45}, {"straight": 400}]},
+    "route": {"segments": [{"straight": 800}, {"curve": 100, "angle": 50}, {"straight": 400}]},
     "stations": [{"stop": 1150}],
     "scenery": {"trees": 0, "houses": 0}
   })");
@@ -29,29 +29,29 @@ nlohmann::json curveLevel() {
 }  // namespace
 
 TEST(LevelCurve, ACurveAtTheLimitHoldsAndWellAboveItDerails) {
-  // 120 m radius: the flanges hold 3.5 m/s2, so about 20 m/s (68 on the read-out). A limit of
-  // 40 (12 m/s) asks 1.2 m/s2 of them.
-  struct Case {
-    float lever;
-    bool derails;
-  };
-  for (Case c : {Case{0.32f, false}, Case{1.0f, true}}) {
+  // 100 m radius: the flanges hold 3.5 m/s2 there up to about 18.7 m/s (62 on the read-out
+  // of MaxSpeed 30). A driver keeping to a limit of 40 (12 m/s) asks 1.4 m/s2 of them.
+  constexpr int kHeldUpTo = 62;
+  for (bool keepsToTheLimit : {true, false}) {
     LevelRun run(curveLevel(), 8);
-    run.leverTo(c.lever);
+    run.leverTo(1.0f);
     int fastest = 0;
     float worst = 0.0f;
     bool derailed = false;
     run.run(150.0, [&] {
-      if (run.onMain().distance < 780.0f) fastest = std::max(fastest, int(Checking::MappedSpeed));
+      const float d = run.onMain().distance;
+      // The careful driver keeps to 40 all the way by easing off the power.
+      if (keepsToTheLimit) run.leverTo(Checking::MappedSpeed >= 33 ? 0.0f : 0.4f);
+      if (d < 800.0f) fastest = std::max(fastest, int(Checking::MappedSpeed));
       worst = run.flanges->worstLateral;
       derailed = run.flanges->derailed;
-      return run.onMain().distance > 880.0f;
+      return d > 900.0f;
     });
-    std::printf("lever %.2f: %d at the curve, worst %.2f m/s2 on the flanges, %s\n", c.lever, fastest, worst,
-                derailed ? "derailed" : "on the rails");
-    EXPECT_EQ(derailed, c.derails) << c.lever;
-    if (c.derails) {
-      EXPECT_GT(fastest, 80);
+    std::printf("%s: %d at the curve, worst %.2f m/s2 on the flanges, %s\n", keepsToTheLimit ? "at the limit" : "full power",
+                fastest, worst, derailed ? "derailed" : "on the rails");
+    EXPECT_EQ(derailed, !keepsToTheLimit);
+    if (!keepsToTheLimit) {
+      EXPECT_GT(fastest, kHeldUpTo);
       run.run(10.0, [] { return false; });
       EXPECT_EQ(run.scene, "LevelFailed");
       EXPECT_EQ(run.store->getInt(keys::LevelFailCondition), 2);
@@ -61,7 +61,6 @@ TEST(LevelCurve, ACurveAtTheLimitHoldsAndWellAboveItDerails) {
     }
   }
 }
-
 
 // Level1 from its own file, driven by a driver who watches the road: full power, down to
 // the limit before the speed-watch zone, the horn at the horn board, a stop at each

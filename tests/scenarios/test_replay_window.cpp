@@ -4,10 +4,18 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 
 #include "tests/scenarios/run_trainsim.hpp"
 
 namespace {
+
+// A windowed trace also tells how fast the machine drew each second; that is no part of
+// the run a replay reproduces.
+std::string withoutFrameCounter(const std::string& trace) {
+  static const std::regex counter(R"re("(fps|slowestFrameMs)":[0-9.e+-]+,?)re");
+  return std::regex_replace(trace, counter, "");
+}
 
 using scenario::freshDir;
 using scenario::readFile;
@@ -32,7 +40,10 @@ TEST(ReplayWindow, AWindowedRunReplaysHeadlessToTheSameEnd) {
                             dir);
   ASSERT_EQ(replay.exitCode, 0) << replay.err;
   EXPECT_EQ(replay.out, windowed.out);
-  EXPECT_EQ(readFile(dir / "replay.jsonl"), readFile(dir / "window.jsonl"));
+  const std::string windowTrace = readFile(dir / "window.jsonl");
+  EXPECT_NE(windowTrace.find("\"fps\":"), std::string::npos);
+  EXPECT_NE(windowTrace.find("\"slowestFrameMs\":"), std::string::npos);
+  EXPECT_EQ(readFile(dir / "replay.jsonl"), withoutFrameCounter(windowTrace));
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
 #include "engine/input/input_script.hpp"
+#include "engine/store/store.hpp"
 #include "tests/scenarios/run_trainsim.hpp"
 
 using scenario::freshDir;
@@ -125,6 +128,32 @@ TEST(Runner, DataFolderThatCannotHoldTheStoreFailsAHeadlessRunUnlessItOnlyDumps)
   EXPECT_EQ(scenario::readFile(plainFile), "x");
 }
 
+// The player's store in a folder this user may read but not write: it is read (a dump
+// shows the coins), a playing run says progress cannot be saved, and the file stays as it was.
+TEST(Runner, ReadOnlyDataFolderOfAnotherUserIsReadNotLost) {
+  if (::geteuid() != 0 || !std::filesystem::exists("/usr/bin/setpriv"))
+    GTEST_SKIP() << "needs root and setpriv to run the game as another user";
+  auto dir = freshDir("read-only");
+  const auto data = dir / "data";
+  engine::PrefsStore::open(data / "prefs.db")->setInt("TotalMoney", 750);
+  const std::string before = scenario::readFile(data / "prefs.db");
+  std::filesystem::permissions(dir, std::filesystem::perms(0755));
+  const std::string asNobody = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups ";
+
+  auto dumping = runTrainsim("--headless --max-seconds 0.3 --dump-store --data-dir " + data.string(), dir, asNobody);
+  ASSERT_EQ(dumping.exitCode, 0) << dumping.err;
+  EXPECT_EQ(nlohmann::json::parse(dumping.out)["TotalMoney"]["value"], 750) << dumping.out;
+
+  auto playing = runTrainsim("--headless --max-seconds 0.3 --data-dir " + data.string(), dir, asNobody);
+  EXPECT_EQ(playing.exitCode, 4) << playing.err;
+  EXPECT_NE(playing.err.find("progress cannot be saved"), std::string::npos) << playing.err;
+  EXPECT_NE(playing.err.find(data.string()), std::string::npos) << playing.err;
+
+  EXPECT_EQ(scenario::readFile(data / "prefs.db"), before);
+  for (const auto& entry : std::filesystem::directory_iterator(data))
+    EXPECT_EQ(entry.path().filename().string().find("broken"), std::string::npos) << entry.path();
+}
+
 TEST(Runner, HelpListsEveryFlag) {
   auto dir = freshDir("help");
   auto r = runTrainsim("--help", dir);
@@ -144,9 +173,9 @@ TEST(Runner, ABrokenLevelFileEndsAHeadlessRunNamingThePlace) {
   for (const auto& entry : std::filesystem::directory_iterator(real))
     if (entry.path().filename() != "levels") std::filesystem::create_directory_symlink(entry.path(), assets / entry.path().filename());
   std::string good = readFile(real / "levels" / "level1.json");
-  const auto at = good.find("\"stop\": 1560");
+  const auto at = good.find("\"stop\": 840");
   ASSERT_NE(at, std::string::npos);
-  good.replace(at, 12, "\"stop\": 9000");
+  good.replace(at, 11, "\"stop\": 9000");
   std::ofstream(assets / "levels" / "level1.json") << good;
   ::setenv("TRAINSIM_ASSETS", assets.c_str(), 1);
   auto r = runTrainsim("--headless --level 1 --max-seconds 5 --data-dir " + (dir / "data").string(), dir);

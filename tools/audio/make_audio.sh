@@ -69,7 +69,12 @@ oneshot "$work/button_click.wav" button_click -4
 oneshot "$work/level_complete.wav" level_complete -2
 oneshot "$work/level_failed.wav" level_failed -2
 # Engines and wheels play under everything else for minutes at a time: keep them lower.
-for loop in engine_slow engine_medium engine_fast; do encode "$work/$loop.wav" "$loop" -7; done
+for loop in engine_slow engine_medium engine_fast electric_slow electric_medium electric_fast \
+  steam_slow steam_medium steam_fast; do encode "$work/$loop.wav" "$loop" -7; done
 encode "$work/rail_clack.wav" rail_clack -4
+encode "$work/brake_squeal.wav" brake_squeal -9
+# The wheels' and the chimney's beats repeat many times a second: level them under the horn.
+oneshot "$work/steam_chuff.wav" steam_chuff -4
+oneshot "$work/rail_joint.wav" rail_joint -5
 
 echo "audio: $(ls "$out"/*.ogg | wc -l) clips in $out"

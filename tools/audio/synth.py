@@ -180,6 +180,76 @@ def engine_loop(seconds, fire_rate, rumble_hz, whine_hz, seed):
     return shape(out, 1.4)
 
 
+def electric_loop(seconds, motor_hz, seed):
+    """An electric train's traction motors at one speed: the motor whine with its
+    harmonics and gear mesh, a transformer hum and the cooling fans' air. Every tone must
+    fit a whole number of times in `seconds`."""
+    n = int(round(seconds * RATE))
+    out = [0.0] * n
+    tones = [(1, 0.55, None), (2, 0.3, None), (3, 0.22, None), (4.5, 0.12, None), (6, 0.06, None)]
+    mix_into(out, partials(motor_hz, seconds, tones, phase_seed=seed))
+    # The gear mesh beats a little against the motor, which gives the whine its edge.
+    mix_into(out, partials(motor_hz * 1.5 + 1.0 / seconds, seconds, [(1, 0.14, None)], phase_seed=seed + 1))
+    mix_into(out, partials(100.0, seconds, [(1, 0.35, None), (2, 0.12, None), (3, 0.06, None)], phase_seed=seed + 2))
+    air = bandpass(noise(seconds, seed + 7), 1400 + motor_hz, 0.6, circular=True)
+    mix_into(out, air, gain=0.35)
+    rumble = lowpass(noise(seconds, seed + 9), 140, circular=True)
+    mix_into(out, rumble, gain=0.9)
+    return shape(out, 0.9)
+
+
+def steam_loop(seconds, seed, blower):
+    """A steam engine between its beats: the fire's roar and the blower's hiss, with the
+    safety valve's whisper; the beats themselves are separate clips, in time with the wheels."""
+    roar = lowpass(lowpass(noise(seconds, seed), 220, circular=True), 320, circular=True)
+    hiss = bandpass(noise(seconds, seed + 3), 3200, 0.8, circular=True)
+    valve = bandpass(noise(seconds, seed + 5), 6200, 2.0, circular=True)
+    out = [0.0] * int(round(seconds * RATE))
+    mix_into(out, roar, gain=2.2)
+    mix_into(out, hiss, gain=0.5 * blower)
+    mix_into(out, valve, gain=0.12)
+    return out
+
+
+def steam_chuff(seed):
+    """One exhaust beat: a puff of steam up the chimney with a soft thump."""
+    length = 0.26
+    puff = bandpass(noise(length, seed), 900, 0.5)
+    puff = lowpass(puff, 2600)
+    env = envelope(len(puff), 0.004, decay=0.055)
+    thump = partials(70, length, [(1, 1.0, 0.05), (2.1, 0.4, 0.03)], phase_seed=seed)
+    return [1.6 * p * e + 0.6 * t for p, e, t in zip(puff, env, thump)]
+
+
+def rail_joint():
+    """One axle over a rail joint; the game plays it for every axle as it crosses, so the
+    beat of a bogie's two axles follows the speed."""
+    out = buf(0.16)
+    hit = bandpass(noise(0.05, 60), 1900, 1.2)
+    env = envelope(len(hit), 0.0008, decay=0.009)
+    thump = partials(90, 0.1, [(1, 1.0, 0.025), (2.4, 0.4, 0.015)], phase_seed=0)
+    mix_into(out, multiply(hit, env), 0.0, gain=1.4)
+    mix_into(out, thump, 0.0, gain=0.8)
+    return out
+
+
+def squeal_loop(seconds):
+    """Brakes squealing on: a high tone that wavers, periodic over the loop."""
+    n = int(round(seconds * RATE))
+    out = []
+    phase = 0.0
+    for i in range(n):
+        t = i / RATE
+        # Whole cycles of the drift and the tremolo, and a whole number of cycles of the tone.
+        f = 2900.0 * (1 + 0.01 * math.sin(2 * math.pi * t / seconds) + 0.004 * math.sin(2 * math.pi * 7.5 * t))
+        phase += 2 * math.pi * f / RATE
+        trem = 0.8 + 0.2 * math.sin(2 * math.pi * 11 * t)
+        out.append(trem * (math.sin(phase) + 0.3 * math.sin(2 * phase + 0.5)))
+    hiss = bandpass(noise(seconds, 31), 5000, 1.0, circular=True)
+    mix_into(out, hiss, gain=0.25)
+    return out
+
+
 def horn(chord, blasts, seed):
     """An air horn: one reed tone per note (odd-heavy harmonics), rising to pitch as the
     air comes on, with a little beating between the chimes. blasts: [(start, length)]."""
@@ -324,6 +394,15 @@ CLIPS = {
     "engine_medium": (lambda: engine_loop(2.0, 11.0, 52.0, 330.0, 12), 1.0),
     "engine_fast": (lambda: engine_loop(2.0, 18.5, 71.0, 470.0, 13), 1.0),
     "rail_clack": (lambda: rail_clack(2.0), 1.0),
+    "electric_slow": (lambda: electric_loop(2.0, 140.0, 14), 1.0),
+    "electric_medium": (lambda: electric_loop(2.0, 330.0, 15), 1.0),
+    "electric_fast": (lambda: electric_loop(2.0, 620.0, 16), 1.0),
+    "steam_slow": (lambda: steam_loop(2.0, 17, 1.0), 1.0),
+    "steam_medium": (lambda: steam_loop(2.0, 18, 0.6), 1.0),
+    "steam_fast": (lambda: steam_loop(2.0, 19, 0.35), 1.0),
+    "steam_chuff": (lambda: steam_chuff(20), 1.0),
+    "rail_joint": (rail_joint, 1.0),
+    "brake_squeal": (lambda: squeal_loop(2.0), 1.0),
     "trainHorn": (lambda: horn((311.13, 369.99, 466.16), [(0.0, 1.8)], 1), 1.0),
     "train_horn_02": (lambda: horn((277.18, 349.23), [(0.0, 0.45), (0.65, 1.2)], 2), 1.0),
     "trainBell": (lambda: bell(4, 0.6, 620.0, 1.6), 1.0),

@@ -172,3 +172,15 @@ TEST(Polylines, ResampleAndPointAlongHandleEndsAndDegenerateInput) {
   EXPECT_EQ(pointAlong(line, 99.0f).position, line[3]);
   EXPECT_TRUE(resample(std::span<const glm::vec3>(), 2.0f).empty());
 }
+
+TEST(Polylines, WalkerGivesWhatPointAlongGivesForRisingDistances) {
+  // A corner, a repeated point and a bend, walked before the start, across every
+  // segment end and past the end.
+  const glm::vec3 line[] = {{0, 0, 0}, {0, 0, 5}, {0, 0, 5}, {3, 0, 5}, {3, 1, 9}};
+  PathWalker walker(line);
+  for (float d : {-1.0f, 0.0f, 2.5f, 5.0f, 5.0f, 6.0f, 8.0f, 8.5f, 12.0f, 40.0f}) {
+    const PathPoint want = pointAlong(line, d), got = walker.at(d);
+    EXPECT_EQ(got.position, want.position) << d;
+    EXPECT_EQ(got.direction, want.direction) << d;
+  }
+}

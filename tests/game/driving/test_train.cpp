@@ -215,6 +215,43 @@ TEST_F(TrainBodyTest, EngineClipFollowsTheDisplayedSpeedAndHoldsAtFiveAndThirty)
   EXPECT_EQ(starts, switches);
 }
 
+// A steam engine's beats come in time with the wheels and each axle clacks at every rail
+// joint, so both follow the speed; the brakes squeal only while they are on at speed.
+TEST_F(TrainBodyTest, RunningSoundBeatsWithTheWheelsClacksAtTheJointsAndSquealsWhileBraking) {
+  audio->clips().add({"steam_chuff", {}, 0.26});
+  audio->clips().add({"rail_joint", {}, 0.16});
+  audio->clips().add({"brake_squeal", {}, 100.0});
+  body->addComponent<TrainSound>();
+  auto& running = body->addComponent<TrainRunningSound>();
+  running.steam = true;
+  running.beatsPerMetre = 0.5f;
+  running.jointSpacing = 25.0f;
+  running.axlesBehind = {0.0f, 2.4f};
+  running.Squeal = &scene().createObject("BrakeSqueal", &body->transform()).addComponent<engine::AudioSource>();
+  frame();
+  TrainSound::MakeSound = true;
+  struct Leg {
+    float speed, seconds;
+    int beats, clacks;  // over the leg
+  } legs[] = {{10.0f, 10.0f, 50, 8}, {20.0f, 5.0f, 50, 8}, {0.0f, 2.0f, 0, 0}};
+  for (const Leg& leg : legs) {
+    const int beats = timesPlayed("steam_chuff"), clacks = timesPlayed("rail_joint");
+    rb->reportState({0.0f, 0.0f, leg.speed}, glm::vec3(0.0f));
+    seconds(leg.seconds);
+    EXPECT_NEAR(timesPlayed("steam_chuff") - beats, leg.beats, 1) << leg.speed << " m/s";
+    EXPECT_NEAR(timesPlayed("rail_joint") - clacks, leg.clacks, 1) << leg.speed << " m/s";
+  }
+  rb->reportState({0.0f, 0.0f, 15.0f}, glm::vec3(0.0f));
+  frame();
+  EXPECT_FALSE(running.Squeal->isPlaying());
+  vSliderRam::isBraking = true;  // the brake held, the lever at the bottom
+  frame();
+  EXPECT_TRUE(running.Squeal->isPlaying());
+  rb->reportState({0.0f, 0.0f, 2.0f}, glm::vec3(0.0f));  // slow: the squeal dies away
+  frame();
+  EXPECT_FALSE(running.Squeal->isPlaying());
+}
+
 TEST_F(TrainBodyTest, MissingClipsAndCameraOnlySkipTheirSounds) {
   body->addComponent<TrainSound>().Slow = "no such clip";
   engine::GameObject* cam = e.find("Main Camera");
