@@ -49,7 +49,7 @@ struct Driver {
     return image && image->isDrawn() ? image : nullptr;
   }
   // Brakes in time to stand with the train's middle at `target`.
-  bool stopFor(float d, float v, float target) const { return target - d < 0.03f * v * v + 4.0f; }
+  bool stopFor(float d, float v, float target) const { return target - d < 0.045f * v * v + 6.0f; }
 
   bool step() {
     const content::LevelFile& level = run.level;
@@ -99,7 +99,7 @@ struct Driver {
       braking = wantBrake;
       input->push(braking ? engine::InputEvent::pointerDown(run.lever->BrakeBtn->screenRect().center())
                           : engine::InputEvent::pointerUp());
-      if (!braking) run.leverTo(nearLimit ? 0.5f : 1.0f);
+      run.leverTo(braking ? 0.0f : nearLimit ? 0.5f : 1.0f);  // no power against the brake
       return false;
     }
     if (!braking && nearLimit && run.lever->outputValue > 30.0f) run.leverTo(0.5f);
