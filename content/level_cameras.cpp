@@ -1,5 +1,6 @@
 #include "content/level_cameras.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "content/drive_scenery.hpp"
@@ -152,10 +153,22 @@ void CameraPosts::update() {
   if (!body) return;
   // The seat follows the model shown (the train selection picks it as the level starts).
   const int shown = engine::prefs().getInt(game::keys::SelectedTrainNumber, 1);
-  if (driver && shown != seatFor_) {
+  if (shown != seatFor_) {
     seatFor_ = shown;
-    driver->transform().localPosition = driverSeat(shown) - glm::vec3(0.0f, axleHeight, 0.0f);
-    driver->transform().localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    if (driver) {
+      driver->transform().localPosition = driverSeat(shown) - glm::vec3(0.0f, axleHeight, 0.0f);
+      driver->transform().localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    }
+    // The chase views trail the whole train, not the engine alone: as far behind its last
+    // vehicle as the chase would sit behind a lone engine, and higher the longer the train,
+    // so that the view looks along the roofs to the engine.
+    if (auto* chase = gameObject().getComponent<game::driving::CamFollow>()) {
+      const float rear = std::max(0.0f, trainModelLength(shown) - 0.5f * leadVehicleLength(shown));
+      chase->chaseDistance = 13.0f + rear;
+      chase->chaseHeight = 4.0f + 0.08f * rear;
+      chase->farDistance = 40.0f + rear;
+      chase->farHeight = 5.0f + 0.25f * rear;
+    }
   }
   // During the intro the post is the intro's end; after it, the view of the nearest station.
   if (!startPos || stations.empty() || game::driving::CamFollow::camview == 0) return;

@@ -145,6 +145,17 @@ const std::vector<Flag>& flags() {
          if (v.empty() || *end != '\0' || !(t >= 0.0) || t > 1e7)
            return "--at needs a game time in seconds, not \"" + v + "\"";
          o.screenshotAt = t;
+         o.screenshotAtRunTime = false;
+         return std::nullopt;
+       }},
+      {"--at-run", "T", "run (unscaled) time in seconds of the --screenshot frame, instead of --at: for paused screens",
+       [](Options& o, const std::string& v) -> std::optional<std::string> {
+         char* end = nullptr;
+         const double t = std::strtod(v.c_str(), &end);
+         if (v.empty() || *end != '\0' || !(t >= 0.0) || t > 1e7)
+           return "--at-run needs a run time in seconds, not \"" + v + "\"";
+         o.screenshotAt = t;
+         o.screenshotAtRunTime = true;
          return std::nullopt;
        }},
       {"--render-scale", "S", "draw the 3D view at S (0.25 to 1) of the screen size (default: 1, less on a software rasteriser)",
@@ -213,7 +224,7 @@ std::variant<Options, OptionsError> parseOptions(const std::vector<std::string>&
     }
     if (auto err = flag->apply(o, value)) return OptionsError{*err};
   }
-  if (o.screenshot.empty() != !o.screenshotAt) return OptionsError{"--screenshot and --at go together"};
+  if (o.screenshot.empty() != !o.screenshotAt) return OptionsError{"--screenshot and --at (or --at-run) go together"};
   if (o.level && !o.startScene.empty()) return OptionsError{"--level and --start-scene choose the first scene both; give one"};
   return o;
 }

@@ -29,7 +29,8 @@ struct Options {
   std::optional<int> train;  // the chosen train (1 to 8) before the first scene
   std::optional<int> level;  // start straight in level N (1 to 20)
   std::string screenshot;             // PNG written at game time screenshotAt
-  std::optional<double> screenshotAt;  // --at
+  std::optional<double> screenshotAt;  // --at, or --at-run
+  bool screenshotAtRunTime = false;    // screenshotAt counts unscaled run time (--at-run)
   std::optional<float> renderScale;  // unset: the renderer's choice for its GL
   bool showFps = false;  // the frame counter in the top-left corner (windowed runs)
   std::string recordFile;  // --record: the run's start, frame times and input, for --replay

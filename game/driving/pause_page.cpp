@@ -77,8 +77,15 @@ void HelpImage::update() {
 }
 
 void HelpOnFirstPlay::start() {
-  if (engine::prefs().hasKey(keys::levelStart(level))) return;
-  if (HelpImage::instance) HelpImage::instance->Show();
+  if (engine::prefs().hasKey(keys::levelHelpSeen(level)) || !HelpImage::instance) return;
+  HelpImage::instance->Show();
+  showing_ = HelpImage::instance->helpenabled;
+}
+
+void HelpOnFirstPlay::update() {
+  if (!showing_ || (HelpImage::instance && HelpImage::instance->helpenabled)) return;
+  showing_ = false;
+  engine::prefs().setInt(keys::levelHelpSeen(level), 1);
 }
 
 leveltest* leveltest::instance = nullptr;

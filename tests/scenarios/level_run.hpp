@@ -42,8 +42,8 @@ class LevelRun {
     e.install(std::make_unique<engine::ScreenGui>());
     e.install(std::make_unique<engine::Input>(std::make_unique<engine::LiveInputSource>())).setMultiTouchEnabled(true);
     store = &engine::installStore(e, engine::PrefsStore::inMemory());
-    // A player who has started the level before: no help pages before driving.
-    store->setInt(game::keys::levelStart(1), 1);
+    // A player who has read the help pages before: none before driving.
+    store->setInt(game::keys::levelHelpSeen(1), 1);
     e.install(std::make_unique<engine::Audio>(std::make_unique<engine::HeadlessAudioBackend>(), engine::ClipLibrary{}));
     e.install(std::make_unique<engine::PhysicsWorld>());
     e.scenes().add(sceneName, [this](engine::SceneBuild& b) { content::buildLevelFrom(b, level); });
