@@ -1,5 +1,6 @@
 #include "content/level_overlays.hpp"
 
+#include "content/level_hud.hpp"
 #include "engine/audio/audio.hpp"
 #include "game/shell/shell.hpp"
 
@@ -32,13 +33,16 @@ LevelOverlays buildLevelOverlays(engine::Scene& scene, engine::GameObject& hud, 
   game::shell::GuiTextureSizer(*out.controlsBtn, 248.0f, 84.0f);
   out.controlsBtn->setEnabled(false);
 
-  // The controls page, in front of the pause panel.
+  // The controls page, in front of the pause panel and the level dimmed as under it.
   engine::GameObject& page = scene.createObject("Pausepage");
   auto& pause = page.addComponent<d::Pausepage>();
+  picture(scene, page, "ControlsDim", "ui/black", {0.0f, 0.0f}, {kPageW, kPageH}, 49.0f).color.a = 0.55f;
   picture(scene, page, "ControlsBg", "ui/panel_controls", {196.0f, 160.0f}, {888.0f, 480.0f}, 50.0f);
-  pause.resume = &picture(scene, page, "resume", "ui/btn_resume_wide", {232.0f, 180.0f}, {248.0f, 84.0f}, 51.0f);
-  pause.retry = &picture(scene, page, "retry", "ui/btn_retry_wide", {496.0f, 180.0f}, {248.0f, 84.0f}, 51.0f);
-  out.helpBtn = &picture(scene, page, "HelpBtn", "ui/btn_help_wide", {760.0f, 180.0f}, {200.0f, 68.0f}, 51.0f);
+  // One row of buttons of one height along the foot of the panel.
+  const glm::vec2 wide(240.0f, 81.3f);
+  pause.resume = &picture(scene, page, "resume", "ui/btn_resume_wide", {220.0f, 182.0f}, wide, 51.0f);
+  pause.retry = &picture(scene, page, "retry", "ui/btn_retry_wide", {472.0f, 182.0f}, wide, 51.0f);
+  out.helpBtn = &picture(scene, page, "HelpBtn", "ui/btn_help_wide", {724.0f, 182.0f}, wide, 51.0f);
   pause.home = &picture(scene, page, "home", "ui/btn_home", {976.0f, 180.0f}, {84.0f, 84.0f}, 51.0f);
   out.pausePage = &pause;
 
@@ -49,6 +53,11 @@ LevelOverlays buildLevelOverlays(engine::Scene& scene, engine::GameObject& hud, 
   help.help = &picture(scene, helpObject, "help", "ui/help_1", {140.0f, 80.0f}, {1000.0f, 640.0f}, 60.0f);
   help.help->texture = nullptr;  // empty and hidden until shown
   help.help->setEnabled(false);
+  // The level dimmed behind the pages while they show.
+  ScreenImage& dim = picture(scene, helpObject, "HelpDim", "ui/black", {0.0f, 0.0f}, {kPageW, kPageH}, 59.0f);
+  dim.color.a = 0.5f;
+  dim.setEnabled(false);
+  dim.gameObject().addComponent<ShowWithImage>().image = help.help;
   out.help = &help;
   if (helpFirstPlay) helpObject.addComponent<d::HelpOnFirstPlay>().level = level;
 

@@ -31,6 +31,18 @@ std::optional<std::string> positiveInt(const std::string& flag, const std::strin
   return std::nullopt;
 }
 
+// The time of the --screenshot frame, on the game's clock or the run's.
+std::optional<std::string> screenshotTime(Options& o, const char* flag, const char* clock, const std::string& v,
+                                          bool runTime) {
+  char* end = nullptr;
+  const double t = std::strtod(v.c_str(), &end);
+  if (v.empty() || *end != '\0' || !(t >= 0.0) || t > 1e7)
+    return std::string(flag) + " needs a " + clock + " time in seconds, not \"" + v + "\"";
+  o.screenshotAt = t;
+  o.screenshotAtRunTime = runTime;
+  return std::nullopt;
+}
+
 const std::vector<Flag>& flags() {
   static const std::vector<Flag> all = {
       {"--headless", nullptr, "run without a window or sound device, frames at a fixed clock",
@@ -139,25 +151,9 @@ const std::vector<Flag>& flags() {
          return std::nullopt;
        }},
       {"--at", "T", "game time in seconds of the --screenshot frame",
-       [](Options& o, const std::string& v) -> std::optional<std::string> {
-         char* end = nullptr;
-         const double t = std::strtod(v.c_str(), &end);
-         if (v.empty() || *end != '\0' || !(t >= 0.0) || t > 1e7)
-           return "--at needs a game time in seconds, not \"" + v + "\"";
-         o.screenshotAt = t;
-         o.screenshotAtRunTime = false;
-         return std::nullopt;
-       }},
+       [](Options& o, const std::string& v) { return screenshotTime(o, "--at", "game", v, false); }},
       {"--at-run", "T", "run (unscaled) time in seconds of the --screenshot frame, instead of --at: for paused screens",
-       [](Options& o, const std::string& v) -> std::optional<std::string> {
-         char* end = nullptr;
-         const double t = std::strtod(v.c_str(), &end);
-         if (v.empty() || *end != '\0' || !(t >= 0.0) || t > 1e7)
-           return "--at-run needs a run time in seconds, not \"" + v + "\"";
-         o.screenshotAt = t;
-         o.screenshotAtRunTime = true;
-         return std::nullopt;
-       }},
+       [](Options& o, const std::string& v) { return screenshotTime(o, "--at-run", "run", v, true); }},
       {"--render-scale", "S", "draw the 3D view at S (0.25 to 1) of the screen size (default: 1, less on a software rasteriser)",
        [](Options& o, const std::string& v) -> std::optional<std::string> {
          char* end = nullptr;
