@@ -167,7 +167,7 @@ void CameraPosts::update() {
       chase->chaseDistance = 13.0f + rear;
       chase->chaseHeight = 4.0f + 0.08f * rear;
       chase->farDistance = 40.0f + rear;
-      chase->farHeight = 5.0f + 0.25f * rear;
+      chase->farHeight = 5.0f + 0.35f * rear;
     }
   }
   // During the intro the post is the intro's end; after it, the view of the nearest station.

@@ -31,6 +31,10 @@ void CrossingSignal::start() {
   for (engine::ScreenImage* lamp : {RedSignal, GreenSignal})
     if (lamp) shell::GuiTextureSizer(*lamp, 72.0f, 172.0f, buildTexPageWidth, buildTexPageHeight);
   TempBoolForGreenSignal = true;
+  const std::string_view key = names_.stateKey;
+  trace_ = engine::TracedValue(e.trace(), std::string(key), [key] {
+    return engine::TraceValue(static_cast<long long>(engine::prefs().getInt(key)));
+  });
   // The crossing starts closed.
   setActive(AiTrack, true);
   setActive(OURTrack, false);

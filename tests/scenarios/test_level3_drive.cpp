@@ -128,6 +128,7 @@ TEST(Level3Drive, WaitingForTheGreenSignalWinsLevel3) {
                                         << run.store->getInt(keys::LevelXp);
   EXPECT_TRUE(driver.sawGreen);
   EXPECT_GT(driver.waitedAtRed, 1.0) << "the freight train was over the crossing before the player came";
+  std::printf("waited %.1f s at the red signal\n", driver.waitedAtRed);
   EXPECT_GT(run.store->getInt(keys::LevelXp), 500);
 }
 

@@ -6,22 +6,13 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "engine/core/image.hpp"
-#include "tests/scenarios/run_trainsim.hpp"
+#include "tests/scenarios/level_shots.hpp"
 
 using scenario::freshDir;
-using scenario::runTrainsim;
 
 namespace {
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-// Mean difference of two pictures of one size, 0 to 255 per channel.
-double meanDifference(const engine::Texture& a, const engine::Texture& b) {
-  double sum = 0.0;
-  for (std::size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); ++i) sum += std::abs(int(a.rgba[i]) - int(b.rgba[i]));
-  return sum / double(std::max<std::size_t>(1, a.rgba.size()));
-}
+using namespace level_shots;
 
 TEST(LevelViews, EachCameraViewShowsItsOwnPicture) {
   if (std::getenv("ASAN_OPTIONS")) setenv("GALLIUM_DRIVER", "softpipe", 0);
@@ -35,32 +26,20 @@ TEST(LevelViews, EachCameraViewShowsItsOwnPicture) {
       {"view 2, chase", 1, 9.0},    {"view 3, driver", 2, 8.5},         {"view 4, far chase", 3, 11.0},
   };
   std::vector<engine::TextureRef> pictures;
+  std::vector<std::string> what;
   for (const View& v : views) {
     SCOPED_TRACE(v.what);
     std::ofstream script(dir / "script.txt");
     script << "0.3 tap ContinueBtn\n";
     for (int i = 0; i < v.taps; ++i) script << 7.0 + 0.3 * i << " tap CamBtn\n";
     script.close();
-    const auto png = dir / "view.png";
-    auto r = runTrainsim("--headless --level 3 --train 4 --size 480x300 --screenshot " + png.string() + " --at " +
-                             std::to_string(v.at) + " --script " + (dir / "script.txt").string() + " --data-dir " +
-                             (dir / "data").string(),
-                         dir);
-    if (r.exitCode == 2 && contains(r.err, "--screenshot: no")) GTEST_SKIP() << "no GL context on this machine: " << r.err;
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    engine::TextureRef image = engine::loadImageFile(png);
-    ASSERT_TRUE(image);
-    std::size_t differ = 0;
-    for (std::size_t i = 0; i + 3 < image->rgba.size(); i += 4)
-      if (std::abs(image->rgba[i] - image->rgba[0]) + std::abs(image->rgba[i + 1] - image->rgba[1]) +
-              std::abs(image->rgba[i + 2] - image->rgba[2]) > 24)
-        ++differ;
-    EXPECT_GT(differ, image->rgba.size() / 4 / 20) << "the picture is nearly one colour";
-    pictures.push_back(image);
+    Shot shot = shoot(dir, dir / "script.txt", v.at);
+    if (shot.skipped) GTEST_SKIP() << "no GL context on this machine";
+    ASSERT_TRUE(shot.image);
+    pictures.push_back(shot.image);
+    what.push_back(v.what);
   }
-  for (std::size_t i = 0; i < pictures.size(); ++i)
-    for (std::size_t k = i + 1; k < pictures.size(); ++k)
-      EXPECT_GT(meanDifference(*pictures[i], *pictures[k]), 6.0) << views[i].what << " and " << views[k].what;
+  expectAllDiffer(pictures, what);
   std::filesystem::remove_all(dir);
 }
 
