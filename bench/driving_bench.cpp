@@ -3,31 +3,13 @@
 // each frame makes: the driving code is meant to make none.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "bench/alloc_counter.hpp"
 #include "content/drive_hud.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/gui/gui.hpp"
 #include "engine/input/input.hpp"
 #include "engine/store/store_module.hpp"
 
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// Replacing the global operators to count them trips GCC's new/delete pairing check.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -65,10 +47,10 @@ void BM_DrivingFrame(benchmark::State& state) {
   live.push(engine::InputEvent::touchBegin(0, thumb->screenRect().center()));
   for (int i = 0; i < 3; ++i) e.frame(1.0 / 60.0);  // the finger now holds the knob
 
-  const long before = allocations.load();
+  const long before = bench_support::allocations.load();
   for (auto _ : state) e.frame(1.0 / 60.0);
   state.counters["allocs_per_frame"] =
-      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(bench_support::allocations.load() - before) / static_cast<double>(state.iterations());
   resetStatics();
 }
 BENCHMARK(BM_DrivingFrame);

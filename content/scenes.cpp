@@ -1,5 +1,6 @@
 #include "content/scenes.hpp"
 
+#include "content/ads_showcase.hpp"
 #include "content/drive_test.hpp"
 #include "content/level_scene.hpp"
 #include "content/placeholder.hpp"
@@ -45,6 +46,7 @@ void registerScenes(engine::SceneManager& scenes) {
   scenes.add(kDriveTestScene, [](engine::SceneBuild& build) { buildDriveTest(build); });
   scenes.add("Showcase", buildShowcase);
   scenes.add("ShowcaseTour", buildShowcaseTour);
+  scenes.add("AdsShowcase", buildAdsShowcase);
 }
 
 }  // namespace content

@@ -5,6 +5,9 @@
 #include <functional>
 #include <map>
 
+#include "engine/core/wall_clock.hpp"
+#include "game/ads/ad_network_settings.hpp"
+
 namespace trainsim {
 namespace {
 
@@ -111,6 +114,13 @@ const std::vector<Flag>& flags() {
          o.configBase = v;
          return std::nullopt;
        }},
+      {"--ad-networks", "SETTINGS", "change the stand-in ad networks for this run, e.g. primary.fill=0,video.latency=0.5",
+       [](Options& o, const std::string& v) -> std::optional<std::string> {
+         game::ads::AdNetworkSettings probe;
+         if (std::string error = probe.apply(v); !error.empty()) return "--ad-networks: " + error;
+         o.adNetworks = v;
+         return std::nullopt;
+       }},
       {"--dump-config", nullptr, "print the ads layer's settings as JSON at exit",
        [](Options& o, const std::string&) { o.dumpConfig = true; return std::optional<std::string>(); }},
       {"--network", "on|off", "force the network reachability answer",
@@ -163,8 +173,22 @@ const std::vector<Flag>& flags() {
          o.renderScale = static_cast<float>(s);
          return std::nullopt;
        }},
+      {"--autopilot", "MODE", "let the autopilot play: careful (wins), reckless (full lever, no brake) or stopped",
+       [](Options& o, const std::string& v) -> std::optional<std::string> {
+         if (v != "careful" && v != "reckless" && v != "stopped")
+           return "--autopilot needs careful, reckless or stopped, not \"" + v + "\"";
+         o.autopilot = v;
+         return std::nullopt;
+       }},
       {"--show-fps", nullptr, "show frames per second and the slowest frame of the last second in the top-left corner",
        [](Options& o, const std::string&) { o.showFps = true; return std::optional<std::string>(); }},
+      {"--soak", "ROUNDS", "with --autopilot: play Level1 to Level20 back to back ROUNDS times, each result leading to the next level",
+       [](Options& o, const std::string& v) -> std::optional<std::string> {
+         int n = 0;
+         if (auto err = positiveInt("--soak", v, n, 100)) return err;
+         o.soakRounds = n;
+         return std::nullopt;
+       }},
       {"--record", "FILE", "record the run (its start, frame times and input) for --replay",
        [](Options& o, const std::string& v) -> std::optional<std::string> {
          if (v.empty()) return "--record needs a file name";
@@ -177,6 +201,20 @@ const std::vector<Flag>& flags() {
          o.replayFile = v;
          return std::nullopt;
        }},
+      {"--now", "DATETIME",
+       "start the wall clock (daily reward, reminders) at \"YYYY-MM-DD HH:MM:SS\", local, or with \" +HHMM\"",
+       [](Options& o, const std::string& v) -> std::optional<std::string> {
+         if (!engine::parseGivenTime(v))
+           return "--now needs a date and time such as \"2026-12-24 09:30:00\" (optionally with \" +0100\"), not \"" +
+                  v + "\"";
+         o.now = v;
+         return std::nullopt;
+       }},
+      {"--opened-from-notification", "DATA", "start as if opened from a notification with this callback data",
+       [](Options& o, const std::string& v) {
+         o.openedFromNotification = v;
+         return std::optional<std::string>();
+       }},
       {"--help", nullptr, "show this list",
        [](Options& o, const std::string&) { o.help = true; return std::optional<std::string>(); }},
   };
@@ -185,7 +223,7 @@ const std::vector<Flag>& flags() {
 
 // Flags whose subjects are not in this build yet; named so that the message is clear.
 const std::vector<std::string>& notYetAvailable() {
-  static const std::vector<std::string> names = {"--autopilot"};
+  static const std::vector<std::string> names = {};
   return names;
 }
 
@@ -222,6 +260,10 @@ std::variant<Options, OptionsError> parseOptions(const std::vector<std::string>&
   }
   if (o.screenshot.empty() != !o.screenshotAt) return OptionsError{"--screenshot and --at (or --at-run) go together"};
   if (o.level && !o.startScene.empty()) return OptionsError{"--level and --start-scene choose the first scene both; give one"};
+  if (!o.autopilot.empty() && !o.script.empty()) return OptionsError{"--autopilot and --script both give the input; choose one"};
+  if (o.soakRounds > 0 && o.autopilot.empty()) return OptionsError{"--soak needs --autopilot to play the levels"};
+  if (o.soakRounds > 0 && (o.level || !o.startScene.empty()))
+    return OptionsError{"--soak starts at Level1 itself; leave out --level and --start-scene"};
   return o;
 }
 
@@ -232,9 +274,11 @@ std::string helpText() {
     left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
     out += left + f.help + "\n";
   }
-  out += "\nNot in this build yet:";
-  for (const auto& n : notYetAvailable()) out += " " + n;
-  out += "\n";
+  if (!notYetAvailable().empty()) {
+    out += "\nNot in this build yet:";
+    for (const auto& n : notYetAvailable()) out += " " + n;
+    out += "\n";
+  }
   return out;
 }
 

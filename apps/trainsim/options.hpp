@@ -23,6 +23,7 @@ struct Options {
   bool dumpStore = false;
   std::string configBase;          // empty: the hosts of assets/config/remote.json
   bool dumpConfig = false;
+  std::string adNetworks;          // --ad-networks: changes to assets/config/ad_networks.json
   std::optional<bool> network;     // --network on|off; unset: ask the system
   std::string logFile;
   std::string traceFile;
@@ -32,9 +33,13 @@ struct Options {
   std::optional<double> screenshotAt;  // --at, or --at-run
   bool screenshotAtRunTime = false;    // screenshotAt counts unscaled run time (--at-run)
   std::optional<float> renderScale;  // unset: the renderer's choice for its GL
+  std::string autopilot;   // --autopilot careful|reckless|stopped; empty: a person (or a script) plays
+  int soakRounds = 0;      // --soak: rounds of the twenty levels back to back; 0: no soak
   bool showFps = false;  // the frame counter in the top-left corner (windowed runs)
   std::string recordFile;  // --record: the run's start, frame times and input, for --replay
   std::string replayFile;  // --replay: plays a recording back headless
+  std::string now;  // --now: the wall clock's start as given (empty: the system clock)
+  std::optional<std::string> openedFromNotification;  // the callback data of the tapped notification
   bool help = false;
 };
 

@@ -16,6 +16,7 @@
 #include "apps/trainsim/media_setup.hpp"
 #include "apps/trainsim/replay.hpp"
 #include "apps/trainsim/save_notice.hpp"
+#include "apps/trainsim/soak.hpp"
 #include "apps/trainsim/trace_writer.hpp"
 #include "content/level_scene.hpp"
 #include "content/scenes.hpp"
@@ -24,7 +25,10 @@
 #include "engine/input/input.hpp"
 #include "engine/net/net.hpp"
 #include "engine/platform/desktop_input.hpp"
+#include "engine/platform/desktop_notifications.hpp"
+#include "engine/platform/local_notifications.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/platform/platform.hpp"
 #include "engine/store/store_module.hpp"
 #include "game/ads/ads.hpp"
 #include "game/screens/train_selection.hpp"
@@ -82,6 +86,11 @@ int run(const Options& given) {
     }
   }
 
+  // A recorded run pins its clock to when it began, so that its replay reads the same dates.
+  if (options.now.empty() && !options.recordFile.empty())
+    options.now = engine::formatLocalTime(std::chrono::system_clock::now());
+  if (!options.now.empty()) engine::installWallClock(e, engine::WallClock(e, *engine::parseGivenTime(options.now)));
+
   const std::filesystem::path dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
   engine::PrefsStore& store =
       engine::installStore(e, replay ? replay->store() : engine::PrefsStore::open(dataDir / "prefs.db"));
@@ -93,6 +102,12 @@ int run(const Options& given) {
     return 4;
   }
   installSaveProblemNotice(e);
+  // A replay keeps its reminders in memory: the recorded run's folder is not its own.
+  engine::installNotificationScheduler(
+      e, std::make_unique<engine::NotificationScheduler>(replay ? std::filesystem::path() : dataDir,
+                                                         options.openedFromNotification,
+                                                         options.headless ? engine::NotificationScheduler::Presenter()
+                                                                          : engine::desktopNotificationPresenter()));
   engine::installHttp(e);  // polled at input sampling, before anything waits on a request
   if (options.network) engine::forceReachability(*options.network);
   game::ads::RemoteConfig& remote = game::ads::RemoteConfig::current();
@@ -100,12 +115,21 @@ int run(const Options& given) {
     remote = *fromFile;
   if (!options.configBase.empty()) remote.useBaseForAll(options.configBase);
   remote.dataDir = dataDir;
+  game::ads::AdNetworkSettings& networks = game::ads::AdNetworkSettings::current();
+  if (auto fromFile = game::ads::AdNetworkSettings::fromFile(engine::assetsDir() / "config" / "ad_networks.json"))
+    networks = *fromFile;
+  if (!options.adNetworks.empty()) networks.apply(options.adNetworks);
+  engine::WebViewPlugin::setPlatformClipboard(engine::setSdlClipboardText);
   e.install(std::make_unique<engine::PhysicsWorld>());
   installMedia(e, options);
   if (options.train) game::screens::TrainSelection::trainno = *options.train;
 
   content::registerScenes(e.scenes());
-  if (options.level) {
+  std::optional<Soak> soak;
+  if (options.soakRounds > 0) {
+    soak.emplace(options.soakRounds);
+    soak->start(e);
+  } else if (options.level) {
     // Straight into the level; the menus will route this through the loading screen.
     e.scenes().loadScene(game::scenes::level(*options.level));
   } else if (!options.startScene.empty()) {
@@ -194,6 +218,10 @@ int run(const Options& given) {
     if (!options.recordFile.empty()) recorder.beforeFrame(e, frameDt);
     e.frame(frameDt);
     trace.afterFrame(e);
+    if (soak) {
+      soak->afterFrame(e);
+      if (soak->finished()) break;
+    }
     // A level that could not be built goes back to the menu on screen; a headless run
     // has nobody to look at the menu, so it ends here with the reason.
     if (auto failed = content::takeLevelLoadError(); failed && options.headless) {
@@ -250,6 +278,17 @@ int run(const Options& given) {
   if (options.headless && !onlyDumping && store.hasPendingChanges()) {
     std::fprintf(stderr, "trainsim: progress was not saved: %s\n", store.saveProblem().c_str());
     return 4;
+  }
+  if (soak) {
+    for (const std::string& line : soak->rounds()) std::fprintf(stderr, "%s\n", line.c_str());
+    if (!soak->finished() && !g_interrupted) {
+      std::fprintf(stderr, "trainsim: the soak ended after %zu of %d rounds\n", soak->rounds().size(), options.soakRounds);
+      return 3;
+    }
+    if (soak->lost() > 0 && options.autopilot == "careful") {
+      std::fprintf(stderr, "trainsim: the careful autopilot lost %d levels in the soak\n", soak->lost());
+      return 3;
+    }
   }
   if (screenshotFailed || levelFailed) return 2;
   if (!replayedAsRecorded) {

@@ -95,7 +95,8 @@ void Scene::registerComponent(Component& c) {
   if (c.destroyPending_) hasDestroys_ = true;
   if (!live_ || c.destroyPending_ || !c.gameObject().activeInHierarchy()) return;
   wake(c);
-  if (c.enabled_ && !c.enableCalled_ && !c.destroyPending_) enable(c);
+  // Awake may have hidden the object (a pop-up hides itself when it is made).
+  if (c.enabled_ && !c.enableCalled_ && !c.destroyPending_ && c.gameObject().activeInHierarchy()) enable(c);
 }
 
 void Scene::wake(Component& c) {

@@ -1,6 +1,7 @@
 #include "engine/gui/screen_gui.hpp"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 
@@ -49,6 +50,26 @@ void ScreenGui::guiPass(Engine&) {
       item.textColumn = static_cast<int>(txt->alignment) % 3;
     }
   }
+}
+
+int ScreenGui::pushInputFloor(float depth) {
+  floors_.push_back({nextFloorId_, depth});
+  return nextFloorId_++;
+}
+
+void ScreenGui::popInputFloor(int id) {
+  std::erase_if(floors_, [id](const Floor& f) { return f.id == id; });
+}
+
+float ScreenGui::inputFloor() const {
+  float floor = std::numeric_limits<float>::lowest();
+  for (const Floor& f : floors_) floor = std::max(floor, f.depth);
+  return floor;
+}
+
+float ScreenGui::inputFloorOf(const Engine& engine) {
+  const ScreenGui* gui = engine.service<ScreenGui>();
+  return gui ? gui->inputFloor() : std::numeric_limits<float>::lowest();
 }
 
 const ScreenElement* ScreenGui::findElement(const Engine& engine, std::string_view objectName) {

@@ -30,6 +30,15 @@ class ScreenGui : public EngineModule {
   // too: buttons act even while hidden, so a scripted tap must reach them.
   static const ScreenElement* findElement(const Engine& engine, std::string_view objectName);
 
+  // Modal layers (an ad, a pop-up, a web page): while one is up, presses reach only the
+  // elements drawn at or above its depth. The highest floor holds; ids remove them.
+  int pushInputFloor(float depth);
+  void popInputFloor(int id);
+  // Lowest depth a press may reach; the lowest float when no layer is up.
+  float inputFloor() const;
+  // The floor of the running engine's GUI (none without one).
+  static float inputFloorOf(const Engine& engine);
+
   void add(ScreenElement* e);
   void remove(ScreenElement* e);
   std::uint64_t nextOrder() { return nextOrder_++; }
@@ -39,6 +48,12 @@ class ScreenGui : public EngineModule {
   std::vector<DrawItem> drawList_;
   std::vector<const ScreenElement*> drawn_;  // kept between frames so the pass does not allocate
   std::uint64_t nextOrder_ = 1;
+  struct Floor {
+    int id;
+    float depth;
+  };
+  std::vector<Floor> floors_;
+  int nextFloorId_ = 1;
 };
 
 }  // namespace engine

@@ -66,6 +66,7 @@ bool VideoDecoder::open(const std::string& path, std::string& error) {
   timeBase_ = av_q2d(stream->time_base);
   const AVRational rate = av_guess_frame_rate(format_, stream, nullptr);
   frameInterval_ = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 30.0;
+  duration_ = format_->duration > 0 ? static_cast<double>(format_->duration) / AV_TIME_BASE : 0.0;
   packet_ = av_packet_alloc();
   frame_ = av_frame_alloc();
   if (!packet_ || !frame_) return fail("out of memory");

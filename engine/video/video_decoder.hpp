@@ -31,6 +31,8 @@ class VideoDecoder {
   int height() const { return height_; }
   // Seconds one frame stays on screen (from the stream's frame rate).
   double frameInterval() const { return frameInterval_; }
+  // Length of the file in seconds as its container states it; 0 when it does not say.
+  double duration() const { return duration_; }
 
   enum class Result { Frame, End, Error };
   // Decodes the next picture into `out` (its buffer is reused when it has the size).
@@ -54,6 +56,7 @@ class VideoDecoder {
   int height_ = 0;
   double timeBase_ = 0.0;
   double frameInterval_ = 1.0 / 30.0;
+  double duration_ = 0.0;
   std::int64_t firstPts_ = 0;
   bool havePts_ = false;
   double lastTime_ = -1.0;

@@ -65,6 +65,7 @@ bool VideoPlayer::prepare() {
   texture_->width = decoder->width();
   texture_->height = decoder->height();
   interval_ = decoder->frameInterval();
+  duration_ = decoder->duration();
   taken_ = 0;
   show(first);
   lastTime_ = first.time;

@@ -48,6 +48,8 @@ class VideoPlayer : public Component {
   // Index of the frame shown in the current pass (-1 before the first) and its time.
   long frame() const { return frame_; }
   double time() const { return frameTime_; }
+  // Length of the prepared file in seconds (0 when unknown or not prepared).
+  double duration() const { return duration_; }
   int width() const { return texture_->width; }
   int height() const { return texture_->height; }
 
@@ -72,6 +74,7 @@ class VideoPlayer : public Component {
   VideoFrame spare_;  // the buffer swapped out of the texture, handed back to the worker
   double clock_ = 0.0;      // seconds into the current pass
   double interval_ = 0.0;   // how long one frame stays on screen
+  double duration_ = 0.0;
   double lastTime_ = 0.0;   // time of the newest frame taken from the worker
   long taken_ = -1;  // index in the pass of the newest frame taken from the worker
   long frame_ = -1;

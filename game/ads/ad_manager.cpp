@@ -20,7 +20,10 @@ void AdManager::awake() {
   MenuAdUrl = remote.menuAdHost + std::string(menuAdPath(Game_Category));
 }
 
-void AdManager::start() { SetInitialAdIndex(false); }
+void AdManager::start() {
+  SetInitialAdIndex(false);
+  registerPopups();
+}
 
 void AdManager::onDestroy() {
   if (instance == this) instance = nullptr;

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/core/trace.hpp"
 #include "engine/core/texture.hpp"
 #include "game/ads/ad_types.hpp"
+#include "game/ads/reward_types.hpp"
 
 namespace engine {
 class GameObject;
@@ -109,6 +111,82 @@ class AdManager : public engine::Component {
   void OpenMenuScene(float waitTime, bool IsFromXml);
   // The first-run page does not exist yet, so it is never showing.
   bool isFirstRunPageShowing() const { return false; }
+
+  // ---- Page reports, interstitial turns and pre-loads (ad_manager_pages.cpp) ----
+  // The makers' developer page in the application store, and the makers' social pages.
+  std::string MoreGamesUrl = "market://search?q=pub:Example+Rail+Studio";
+  std::string YoutubeUrl = "https://www.youtube.com/@example-rail-studio";
+  std::string TwitterUrl = "https://twitter.com/example_rail";
+  std::string FacebookUrl = "https://www.facebook.com/example.rail.studio";
+  std::string InstagramUrl = "https://www.instagram.com/example.rail.studio";
+
+  void RunActions(PageType CurrentPage, int LvlNo, int score);
+  void ShowAd();
+  void RequestAd();
+  void RequestAdWithDelay();
+  void setNextInterstitialAdIndex();
+  void setNextVideoAdIndex();
+  void setNextGameAdIndex();
+  bool isWifi_OR_Data_Availble() const;
+  void ShowToast(const std::string& msg);
+  void Privacypolicybuttonfunction();
+  void Termsofserviceuttonfunction();
+  void CloseAllactivepopups();
+  bool Checkanyactivepopupmethod() const;
+  void ShowLCMoreGames();
+  void HideLCMoreGames();
+  void ShowSocialBtns();
+  void HideSocialBtns();
+  void ShowMoreGames();
+  // Hook for pop-ups that follow the session count; this game has none.
+  void Opensessionbasedpopups() {}
+  // Registers the children of Canvasobj as the pop-up pages (leaving out the last three)
+  // and the trace values of the turns and outcomes.
+  void registerPopups();
+
+  // ---- Rewarded videos, rewards and social actions (rewarded.cpp) ----
+  RewardVideoCallback RewardSuccessEvent;
+  RatePopupCallback RateSuccessEvent;
+  int VideoRewardCoins = 0;
+  RewardType VideoRewardType = RewardType::WelcomeGift;
+  int WelcomeGiftReward = 500;
+  int RewardToWatchAnotherVideo = 100;
+
+  void RequestRewardVideo();
+  void ShowRewardVideoWithCallback(RewardVideoCallback SuccessCallback);
+  void ShowRewardVideo(int coins, RewardType type);
+  void VideoWatchedSuccessfully(bool isRewarded);
+  bool CheckAndDisplayPopUp(int LvlNo);
+  void ShowRatePopWithCallback(int LvlNo, RatePopupCallback SuccessCallback);
+  bool CheckAndDisplayRatePopUp(int LvlNo);
+  void RatePopupCheckDone();
+  void ShowRatePopUp();
+  void ShowSharePopUp();
+  void FacebookShare(int rewardCoins);
+  // The same, saying whether the share went out (the share pop-up pays only then).
+  bool tryFacebookShare(int rewardCoins);
+  void ShareIT();
+  void YoutubeSubscribe(int rewardCoins);
+  void TwitterFollow(int rewardCoins);
+  void FBLike(int rewardCoins);
+  void InstagramFollow(int rewardCoins);
+  void AddCoinsWithDelay(float waitTime, int coins, RewardDescType TypeofDesc);
+
+  // What a run did, for the trace and --dump-config: each interstitial turn and each
+  // rewarded outcome, counted, the last one with its game time.
+  int interstitialTurns = 0;
+  std::string lastInterstitialTurn;
+  int rewardedOutcomes = 0;
+  std::string lastRewardedOutcome;
+
+ protected:
+  void declareOperations(engine::OperationTable& ops) override;
+
+ private:
+  void menuAdStep(int position, bool& flag, bool onlyOnceApplies);
+  void levelMarker(int LvlNo, const char* suffix);
+  void followAction(const std::string& url, std::string_view usedKey, int rewardCoins);
+  engine::TracedValue traceTurns_, traceTurn_, traceOutcomes_, traceOutcome_;
 };
 
 }  // namespace game::ads

@@ -3,8 +3,15 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/core.hpp"
+#include "engine/platform/web_view_plugin.hpp"
 #include "game/ads/ad_manager.hpp"
+#include "game/ads/ad_network_settings.hpp"
+#include "game/ads/ad_page.hpp"
 #include "game/ads/all_ads_handler.hpp"
+#include "game/ads/links.hpp"
+#include "game/ads/notifynow.hpp"
+#include "game/ads/popups.hpp"
+#include "game/ads/reward_callbacks_handler.hpp"
 #include "game/ads/promotion.hpp"
 #include "game/ads/remote_config.hpp"
 #include "game/ads/xml_load_handler.hpp"
@@ -14,12 +21,19 @@ namespace game::ads {
 engine::GameObject& createAdsObject(engine::Engine& engine) {
   if (AdManager::instance) return AdManager::instance->gameObject();
   engine::GameObject& obj = engine.persistentScene().createObject("AdManager");
+  engine::WebViewPlugin& web = engine::WebViewPlugin::ensure(engine);
+  web.linkOpener = openLink;
+  obj.addComponent<PrimaryNetwork>();
+  obj.addComponent<VideoNetwork>();
   obj.addComponent<AllAdsHandler>();
-  obj.addComponent<AdManager>();
+  AdManager& ads = obj.addComponent<AdManager>();
+  obj.addComponent<RewardCallbacksHandler>();
+  ads.Canvasobj = &buildPopupCanvas(obj);
   obj.addComponent<MenuAdPageHandler>();
   obj.addComponent<GameAdController>();
   obj.addComponent<VideoController>();
   obj.addComponent<XMLLoadHandler>();
+  obj.addComponent<Notifynow>();
   return obj;
 }
 
@@ -98,6 +112,20 @@ std::string configJson() {
     j["MenuAdTextures"] = pictures(a->MenuAdTextures);
     j["MgImgList"] = pictures(a->MgImgList);
     j["MiniGameAdsDownloadedIndexList"] = a->MiniGameAdsDownloadedIndexList;
+    j["RewardSuccessEventPending"] = static_cast<bool>(a->RewardSuccessEvent);
+    j["RateSuccessEventPending"] = static_cast<bool>(a->RateSuccessEvent);
+    j["VideoRewardCoins"] = a->VideoRewardCoins;
+    j["VideoRewardType"] = static_cast<int>(a->VideoRewardType);
+    j["interstitialTurns"] = a->interstitialTurns;
+    j["lastInterstitialTurn"] = a->lastInterstitialTurn;
+    j["rewardedOutcomes"] = a->rewardedOutcomes;
+    j["lastRewardedOutcome"] = a->lastRewardedOutcome;
+    // Delayed calls still waiting on the coordinator, by name.
+    nlohmann::json pending = nlohmann::json::array();
+    for (const char* op : {"ShowAd", "RequestAd", "RequestAdWithDelay", "ShowRatePopUp", "ShowSharePopUp",
+                           "AddCoinsWithDelay", "Opensessionbasedpopups"})
+      if (a->isInvoking(op)) pending.push_back(op);
+    j["pendingCalls"] = pending;
   }
   if (const AllAdsHandler* n = AllAdsHandler::instance) {
     j["PrimaryInterstitialUnitId"] = n->PrimaryInterstitialUnitId;
@@ -115,6 +143,17 @@ std::string configJson() {
     j["ThirdNetworkInterstitialId"] = n->ThirdNetworkInterstitialId;
     j["ThirdNetworkRewardedId"] = n->ThirdNetworkRewardedId;
     j["RequestCount"] = n->RequestCount;
+    j["PrimaryInterstitialLoaded"] = n->PrimaryInterstitial && n->PrimaryInterstitial->IsLoaded();
+    j["PrimaryRewardedLoaded"] = n->PrimaryRewardedVideo && n->PrimaryRewardedVideo->IsLoaded();
+  }
+  if (const VideoNetwork* v = VideoNetwork::instance) {
+    j["VideoNetworkInitialized"] = v->isInitialized();
+    j["VideoNetworkInterstitialReady"] = v->IsReady();
+  }
+  if (const AdPage* page = AdPage::instance) j["AdPageShowing"] = page->isShowing();
+  if (const RewardCallbacksHandler* r = RewardCallbacksHandler::instance) {
+    j["coinClaimPopups"] = r->claimPopups;
+    j["lastClaimCoins"] = r->lastClaimCoins;
   }
   if (const XMLLoadHandler* x = XMLLoadHandler::Instance) {
     j["IsXmlDataLoaded"] = x->IsXmlDataLoaded;
@@ -136,7 +175,19 @@ void resetAdsStatics() {
   MoreGamesHandler::resetStatics();
   GameAdController::resetStatics();
   VideoController::resetStatics();
+  Notifynow::resetStatics();
   RemoteConfig::resetStatics();
+  AdNetworkSettings::resetStatics();
+  PrimaryNetwork::resetStatics();
+  VideoNetwork::resetStatics();
+  AdPage::resetStatics();
+  RewardCallbacksHandler::resetStatics();
+  RatePopHandler::resetStatics();
+  SharePopHandler::resetStatics();
+  SocialBtnsController::resetStatics();
+  ExitPopHandler::resetStatics();
+  WebViewController::resetStatics();
+  setLinkOpener(nullptr);
 }
 
 }  // namespace game::ads

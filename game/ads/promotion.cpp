@@ -15,6 +15,13 @@ void MenuAdPageHandler::onDestroy() {
   if (instance == this) instance = nullptr;
 }
 
+void MenuAdPageHandler::Open(engine::TextureRef picture, int index) {
+  MenuAdImgNew = std::move(picture);
+  OpenedMenuAdIndex = index;
+  ++opened;
+  engine::log::info("menu-ad page opened with picture ", index);
+}
+
 void MoreGamesHandler::awake() {
   instance = this;
   IsCreatedMGList = false;
@@ -57,6 +64,12 @@ void VideoController::LoadGameAd() {
     return;
   }
   startRoutine(loadGameAd(index, ads->GameAdsVidoLinkList[static_cast<std::size_t>(index)]));
+}
+
+void VideoController::Start_VideoClip() {
+  ++videoClipsStarted;
+  engine::log::info("house video ", GameAdController::instance ? GameAdController::instance->CurrentGameAdIndex + 1 : 0,
+                    " would play now (its overlay is not built yet)");
 }
 
 bool VideoController::IsGameAdCached(int index) {

@@ -24,8 +24,14 @@ class MenuAdPageHandler : public engine::Component {
   engine::GameObject* CloseBtn = nullptr;
   int OpenedMenuAdIndex = -1;
 
+  // Pages opened so far.
+  int opened = 0;
+
   void awake() override { instance = this; }
   void onDestroy() override;
+  // Puts the picture on the page and opens it. The page itself (its look, its tap and
+  // close) comes with the cross-promotion work; until then this records and logs it.
+  void Open(engine::TextureRef picture, int index);
 };
 
 class MoreGamesHandler : public engine::Component {
@@ -69,6 +75,10 @@ class VideoController : public engine::Component {
   void onDestroy() override;
   // Downloads the house video of the current rotation turn unless it is cached.
   void LoadGameAd();
+  // Plays the current house video over the game. Its overlay comes with the
+  // cross-promotion work; until then this logs that it would play.
+  void Start_VideoClip();
+  int videoClipsStarted = 0;
   // Whether the house video of that slot is in the cache folder now.
   static bool IsGameAdCached(int index);
 };

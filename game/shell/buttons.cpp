@@ -8,7 +8,9 @@ using PointerState = bool (engine::Input::*)() const;
 // The pointer is in this state this frame and inside the image as drawn.
 bool pointerOn(const engine::ScreenImage& image, PointerState state) {
   const engine::Input* in = image.engine().service<engine::Input>();
-  return in && (in->*state)() && image.hit(in->pointerPosition());
+  // A modal layer above the image (an ad, a pop-up) takes the press instead.
+  return in && (in->*state)() && image.depth() >= engine::ScreenGui::inputFloorOf(image.engine()) &&
+         image.hit(in->pointerPosition());
 }
 
 }  // namespace

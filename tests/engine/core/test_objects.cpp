@@ -63,6 +63,30 @@ TEST_F(ObjectsTest, DeactivatingAParentDisablesItsSubtree) {
   EXPECT_EQ(calls.size(), 1u);
 }
 
+namespace {
+
+// Hides its own object when it wakes, as a pop-up does.
+struct HidesItself : Component {
+  Calls* calls = nullptr;
+  void awake() override { gameObject().setActive(false); }
+  void onEnable() override { calls->push_back("onEnable"); }
+  void start() override { calls->push_back("start"); }
+  void update() override { calls->push_back("update"); }
+};
+
+}  // namespace
+
+TEST_F(ObjectsTest, AComponentThatHidesItsObjectInAwakeIsEnabledOnlyWhenShown) {
+  GameObject& o = scene.createObject("popup");
+  auto& c = o.addComponent<HidesItself>();
+  c.calls = &calls;
+  runFrames(e, 1);
+  EXPECT_TRUE(calls.empty());
+  o.setActive(true);
+  runFrames(e, 1);
+  EXPECT_EQ(calls, (Calls{"onEnable", "start", "update"}));
+}
+
 TEST_F(ObjectsTest, LookUpsSkipInactiveSubtrees) {
   GameObject& hud = scene.createObject("HUD");
   GameObject& pause = scene.createObject("PauseBtn", &hud.transform());

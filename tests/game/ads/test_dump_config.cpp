@@ -69,3 +69,31 @@ TEST(DumpConfig, RunsWithoutFetchingPrintTheDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stand-in networks' settings reach the run, and the dump shows the rotation, the
+// pending calls and the networks' state; a bad setting stops the run before it starts.
+TEST(DumpConfig, AdNetworkSettingsFromTheFlagShowInTheDump) {
+  const auto dir = scenario::freshDir("dump-config-networks");
+  const auto r = scenario::runTrainsim(
+      "--headless --start-scene AdsShowcase --ad-networks primary.fill=0 --max-seconds 3 --dump-config --data-dir " +
+          dir.string(),
+      dir);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
+  ASSERT_TRUE(j.is_object()) << r.out;
+  EXPECT_EQ(j["AdIndexAtRAdsList"], 0);
+  EXPECT_EQ(j["interstitialTurns"], 0);
+  EXPECT_TRUE(j["pendingCalls"].is_array());
+  EXPECT_EQ(j["RewardSuccessEventPending"], false);
+  EXPECT_EQ(j["AdPageShowing"], false);
+
+  const auto bad = scenario::runTrainsim("--headless --ad-networks primary.fill=3 --max-seconds 1 --data-dir " +
+                                             dir.string(), dir);
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.err.find("primary.fill must be between 0 and 1"), std::string::npos) << bad.err;
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
