@@ -19,7 +19,7 @@ using namespace level_shots;
 // it has hit the platform's end: the rules choose these views, so the trace of a first run
 // (no pictures) says when.
 TEST(LevelViews, TheStationAndCrashViewsLookFromTheirPosts) {
-  if (std::getenv("ASAN_OPTIONS")) setenv("GALLIUM_DRIVER", "softpipe", 0);
+  scenario::sanitizerFriendlyGlChildren();
   auto dir = freshDir("level-views-posts");
   const auto script =
       std::filesystem::path(std::getenv("TRAINSIM_SOURCE_DIR")) / "tests/fixtures/levels/level3_train4_overrun.txt";

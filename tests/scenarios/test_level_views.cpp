@@ -15,7 +15,7 @@ namespace {
 using namespace level_shots;
 
 TEST(LevelViews, EachCameraViewShowsItsOwnPicture) {
-  if (std::getenv("ASAN_OPTIONS")) setenv("GALLIUM_DRIVER", "softpipe", 0);
+  scenario::sanitizerFriendlyGlChildren();
   auto dir = freshDir("level-views");
   struct View {
     const char* what;
