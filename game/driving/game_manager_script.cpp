@@ -126,9 +126,7 @@ void GameManagerScript::TimeForLevels() {
 void GameManagerScript::ResetTimer() { startTime = static_cast<float>(engine().time().time()); }
 
 void GameManagerScript::ShowAd() {
-  if (!ads::AdManager::instance) return;
-  // The interstitial turns of the ads layer come later; the report is logged for now.
-  engine::log::info("page report: InGame (3), level ", levelNumber_, ", score 0");
+  if (ads::AdManager* ads = ads::AdManager::instance) ads->RunActions(ads::PageType::InGame, levelNumber_, 0);
 }
 
 void GameManagerScript::MakeTimeScale0() {
