@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/buffer_stop.hpp"
+#include "content/drive_scenery.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/gui/gui.hpp"
 #include "engine/store/store_module.hpp"
@@ -168,6 +170,24 @@ DriveFeel measureDriveFeel(int train) {
   measureHalfLever(feel);
   measureGradeHold(feel);
   return feel;
+}
+
+BufferRun runIntoBuffers(int train, float speed) {
+  BufferRun result;
+  const float lineEnd = Route::build(driveTestLayout().main).length();
+  const float nose = 0.5f * leadVehicleLength(train);
+  DriveProbe p(train, lineEnd - 4.0f - nose - 30.0f);
+  engine::GameObject* end = p.e.scenes().activeScene().find("BufferStop End");
+  auto* buffers = end ? end->getComponent<BufferStop>() : nullptr;
+  if (!buffers) return result;
+  p.launch(speed);
+  p.run(40.0, [&] { return buffers->crashed || (buffers->impactSpeed > 0.0f && p.speed() < 0.02f); });
+  if (!buffers->crashed) p.run(5.0);
+  result.crashed = buffers->crashed;
+  result.impactSpeed = buffers->impactSpeed;
+  result.heldStill = !buffers->crashed && p.speed() < 0.05f;
+  result.derailed = p.watch->everDerailed;
+  return result;
 }
 
 }  // namespace content

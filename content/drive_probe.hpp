@@ -87,4 +87,14 @@ void measureHalfLever(DriveFeel& feel);
 void measureGradeHold(DriveFeel& feel);
 DriveFeel measureDriveFeel(int train);
 
+// A train set rolling at `speed` 30 m short of the buffer stop at the end of the line,
+// nothing asked of the lever, until it crashes or stands (then 5 s more against them).
+struct BufferRun {
+  bool crashed = false;
+  float impactSpeed = 0.0f;  // m/s as it met the buffers
+  bool heldStill = false;    // standing against them at the end
+  bool derailed = false;
+};
+BufferRun runIntoBuffers(int train, float speed);
+
 }  // namespace content

@@ -275,6 +275,8 @@ void addTrainSound(engine::Scene& scene, const TrainRig& rig, int number) {
   running.steam = steam;
   running.beatsPerMetre = steam ? 4.0f / (3.14159265f * kDrivingWheelDiameter) : 0.0f;
   running.idleLevel = steam ? 0.6f : electric ? 0.35f : 0.45f;
+  running.pitchBySpeed = steam ? 0.15f : electric ? 0.35f : 0.15f;
+  running.pitchByDemand = steam ? 0.05f : electric ? 0.05f : 0.25f;
   const auto& models = trainModels();
   if (number >= 1 && number <= static_cast<int>(models.size())) {
     // The axles nearest the listener: the first vehicles'.

@@ -112,7 +112,9 @@ void AudioSource::play() {
     return;
   }
   voice_ = audio->backend().start(*info, loop, audio->gainAt(transform().position(), volume));
-  if (voice_ != 0) audio->notePlayed(clip_, transform().position());
+  if (voice_ == 0) return;
+  if (pitch != 1.0f) audio->backend().setPitch(voice_, pitch);
+  audio->notePlayed(clip_, transform().position());
 }
 
 void AudioSource::stop() {
@@ -140,6 +142,7 @@ void AudioSource::lateUpdate() {
     return;
   }
   audio->backend().setGain(voice_, audio->gainAt(transform().position(), volume));
+  audio->backend().setPitch(voice_, pitch);
 }
 
 // ---- HeadlessAudioBackend
@@ -161,6 +164,11 @@ bool HeadlessAudioBackend::isPlaying(VoiceId voice) const {
 void HeadlessAudioBackend::setGain(VoiceId voice, float gain) {
   for (Voice& v : voices_)
     if (v.id == voice) v.gain = gain;
+}
+
+void HeadlessAudioBackend::setPitch(VoiceId voice, float pitch) {
+  for (Voice& v : voices_)
+    if (v.id == voice && v.loop) v.pitch = std::clamp(pitch, kMinPitch, kMaxPitch);
 }
 
 void HeadlessAudioBackend::update(double unscaledNow) {

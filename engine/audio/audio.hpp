@@ -79,6 +79,7 @@ class AudioSource : public Component {
  public:
   bool loop = false;
   float volume = 1.0f;
+  float pitch = 1.0f;  // of a looping clip: 1 as recorded, 2 an octave up and twice as fast
   bool playOnAwake = false;
 
   const std::string& clip() const { return clip_; }

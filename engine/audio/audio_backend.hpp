@@ -11,6 +11,10 @@ namespace engine {
 
 using VoiceId = std::uint64_t;  // 0 is "no voice"
 
+// The range a voice's pitch is held to.
+inline constexpr float kMinPitch = 0.25f;
+inline constexpr float kMaxPitch = 4.0f;
+
 class AudioBackend {
  public:
   virtual ~AudioBackend() = default;
@@ -20,6 +24,9 @@ class AudioBackend {
   virtual void stop(VoiceId voice) = 0;
   virtual bool isPlaying(VoiceId voice) const = 0;
   virtual void setGain(VoiceId voice, float gain) = 0;
+  // Plays a looping voice faster and higher (above 1) or slower and lower, from the next
+  // few milliseconds on, without a restart; a one-shot voice keeps its own speed.
+  virtual void setPitch(VoiceId voice, float pitch) = 0;
   // Scales every voice, also the ones already playing (the listener volume).
   virtual void setMasterVolume(float volume) = 0;
   // At the start of every frame with the run's unscaled clock.
@@ -35,6 +42,7 @@ class HeadlessAudioBackend : public AudioBackend {
   void stop(VoiceId voice) override;
   bool isPlaying(VoiceId voice) const override;
   void setGain(VoiceId voice, float gain) override;
+  void setPitch(VoiceId voice, float pitch) override;
   void setMasterVolume(float volume) override { master_ = volume; }
   void update(double unscaledNow) override;
 
@@ -44,6 +52,7 @@ class HeadlessAudioBackend : public AudioBackend {
     bool loop;
     double startedAt;
     float gain;
+    float pitch = 1.0f;
   };
   // What plays now, oldest first; tests read gains and counts from it.
   const std::vector<Voice>& voices() const { return voices_; }

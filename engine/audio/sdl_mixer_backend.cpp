@@ -37,7 +37,12 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::open(const char* driver, std::
   }
   Mix_AllocateChannels(kChannels);
   const char* used = SDL_GetCurrentAudioDriver();
-  return std::unique_ptr<SdlMixerBackend>(new SdlMixerBackend(std::string("SDL mixer (") + (used ? used : "?") + ")"));
+  std::unique_ptr<SdlMixerBackend> backend(new SdlMixerBackend(std::string("SDL mixer (") + (used ? used : "?") + ")"));
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  backend->resampling_ = Mix_QuerySpec(&rate, &format, &channels) != 0 && format == AUDIO_S16SYS && channels == 2;
+  if (!backend->resampling_) log::info("audio: the device's format keeps every clip at its recorded pitch");
+  return backend;
 }
 
 SdlMixerBackend::~SdlMixerBackend() {
@@ -78,13 +83,45 @@ VoiceId SdlMixerBackend::start(const ClipInfo& clip, bool loop, float gain) {
     return 0;
   }
   Mix_Volume(ch, mixVolume(gain));
+  // Set while the channel is free, so that nothing reads the resampler meanwhile.
+  Mix_UnregisterAllEffects(ch);
+  if (loop && resampling_ && chunk->alen >= 4) {
+    Resampler& r = resamplers_[static_cast<std::size_t>(ch)];
+    r.chunk = chunk;
+    r.position = 0.0;
+    r.pitch.store(1.0f, std::memory_order_relaxed);
+    Mix_RegisterEffect(ch, &SdlMixerBackend::resample, nullptr, &r);
+  }
   if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
     log::warn("audio: cannot play \"", clip.name, "\": ", Mix_GetError());
+    Mix_UnregisterAllEffects(ch);
     return 0;
   }
   const VoiceId id = next_++;
   channelVoice_[static_cast<std::size_t>(ch)] = id;
   return id;
+}
+
+void SdlMixerBackend::resample(int, void* stream, int bytes, void* resampler) {
+  auto& r = *static_cast<Resampler*>(resampler);
+  const auto* in = reinterpret_cast<const Sint16*>(r.chunk->abuf);
+  const auto length = static_cast<std::size_t>(r.chunk->alen / 4);
+  auto* out = static_cast<Sint16*>(stream);
+  const double step = r.pitch.load(std::memory_order_relaxed);
+  const int frames = bytes / 4;
+  double position = r.position;
+  for (int i = 0; i < frames; ++i) {
+    const auto at = static_cast<std::size_t>(position);
+    const auto next = at + 1 < length ? at + 1 : 0;
+    const float t = static_cast<float>(position - static_cast<double>(at));
+    for (std::size_t c = 0; c < 2; ++c) {
+      const float a = in[2 * at + c], b = in[2 * next + c];
+      out[2 * static_cast<std::size_t>(i) + c] = static_cast<Sint16>(std::lround(a + (b - a) * t));
+    }
+    position += step;
+    if (position >= static_cast<double>(length)) position = std::fmod(position, static_cast<double>(length));
+  }
+  r.position = position;
 }
 
 void SdlMixerBackend::stop(VoiceId voice) {
@@ -102,6 +139,11 @@ bool SdlMixerBackend::isPlaying(VoiceId voice) const {
 void SdlMixerBackend::setGain(VoiceId voice, float gain) {
   const int ch = channelOf(voice);
   if (ch >= 0) Mix_Volume(ch, mixVolume(gain));
+}
+
+void SdlMixerBackend::setPitch(VoiceId voice, float pitch) {
+  const int ch = channelOf(voice);
+  if (ch >= 0) resamplers_[static_cast<std::size_t>(ch)].pitch.store(std::clamp(pitch, kMinPitch, kMaxPitch), std::memory_order_relaxed);
 }
 
 void SdlMixerBackend::setMasterVolume(float volume) { Mix_MasterVolume(mixVolume(volume)); }

@@ -2,6 +2,7 @@
 // Sound on a real device through SDL2_mixer: clips load on first use and stay cached,
 // each voice takes one of a fixed set of channels.
 #include <array>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -28,6 +29,7 @@ class SdlMixerBackend : public AudioBackend {
   void stop(VoiceId voice) override;
   bool isPlaying(VoiceId voice) const override;
   void setGain(VoiceId voice, float gain) override;
+  void setPitch(VoiceId voice, float pitch) override;
   void setMasterVolume(float volume) override;
   void update(double unscaledNow) override;
 
@@ -36,7 +38,18 @@ class SdlMixerBackend : public AudioBackend {
   Mix_Chunk* chunkFor(const ClipInfo& clip);
   int channelOf(VoiceId voice) const;
 
+  // A looping voice is read out of its clip by the channel's effect at its own speed, so
+  // its pitch can move while it plays. The audio thread reads these.
+  struct Resampler {
+    const Mix_Chunk* chunk = nullptr;
+    double position = 0.0;  // in frames of the clip; the audio thread's alone once it plays
+    std::atomic<float> pitch{1.0f};
+  };
+  static void resample(int channel, void* stream, int bytes, void* resampler);
+
   std::string name_;
+  bool resampling_ = false;  // the device's format is the one the effect reads and writes
+  std::array<Resampler, kChannels> resamplers_{};
   std::unordered_map<std::string, Mix_Chunk*> chunks_;  // null for files that did not load
   std::array<VoiceId, kChannels> channelVoice_{};      // 0 for a free channel
   VoiceId next_ = 1;

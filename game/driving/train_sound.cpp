@@ -85,7 +85,22 @@ void TrainRunningSound::update() {
                                   : 0.0f;
   // The engine takes a moment to load up or ease off.
   demand_ += (asked - demand_) * std::min(1.0f, 3.0f * dt);
-  if (engineSound_ && engineSound_->Source) engineSound_->Source->volume = idleLevel + (1.0f - idleLevel) * demand_;
+  if (engineSound_ && engineSound_->Source) {
+    engine::AudioSource& loop = *engineSound_->Source;
+    // Where the read-out stands among the speeds of the clip that plays: each clip starts
+    // low and rises until the next takes over.
+    const float s = float(Checking::MappedSpeed);
+    float band = 0.0f;
+    if (loop.clip() == engineSound_->Slow)
+      band = s / 5.0f;
+    else if (loop.clip() == engineSound_->Medium)
+      band = (s - 5.0f) / 25.0f;
+    else if (loop.clip() == engineSound_->Fast)
+      band = (s - 30.0f) / 70.0f;
+    band = std::clamp(band, 0.0f, 1.0f);
+    loop.pitch = 1.0f + pitchBySpeed * (band - 0.5f) + pitchByDemand * (demand_ - 0.5f);
+    loop.volume = (idleLevel + (1.0f - idleLevel) * demand_) * (0.8f + 0.2f * std::clamp(s / 100.0f, 0.0f, 1.0f));
+  }
 
   const bool on = TrainSound::MakeSound;
   const bool braking = vSliderRam::isBraking && vSliderRam::TrainSpeedValue <= 1;

@@ -49,6 +49,10 @@ class TrainRunningSound : public engine::Component {
   std::vector<float> axlesBehind;      // metres from the body's middle back to each axle
   float squealFrom = 3.0f;             // m/s: the brakes squeal above this speed
   float idleLevel = 0.45f;             // the engine loop's level with the lever at the bottom
+  // How far the engine loop's pitch rises across the speeds its clip plays at, and with the
+  // power asked for: an electric motor sings with the speed, a diesel revs with the load.
+  float pitchBySpeed = 0.2f;
+  float pitchByDemand = 0.1f;
   std::string Beat = "steam_chuff";
   std::string Joint = "rail_joint";
   engine::AudioSource* Squeal = nullptr;  // looping, "brake_squeal"

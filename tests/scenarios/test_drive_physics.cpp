@@ -11,7 +11,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/buffer_stop.hpp"
 #include "content/drive_probe.hpp"
 #include "content/drive_scenery.hpp"
 #include "tests/scenarios/run_trainsim.hpp"
@@ -55,24 +54,14 @@ TEST(DrivePhysics, BufferStopsStopASlowTrainAndWreckAFastOne) {
     bool crash;
   };
   const Case cases[] = {{8, 2.0f, false}, {1, 3.0f, false}, {8, 12.0f, true}};
-  const float lineEnd = content::Route::build(content::driveTestLayout().main).length();
   for (const Case& c : cases) {
-    const float nose = 0.5f * content::leadVehicleLength(c.train);
-    DriveProbe run(c.train, lineEnd - 4.0f - nose - 30.0f);
-    engine::GameObject* end = run.e.scenes().activeScene().find("BufferStop End");
-    ASSERT_NE(end, nullptr);
-    auto* buffers = end->getComponent<content::BufferStop>();
-    ASSERT_NE(buffers, nullptr);
-    run.launch(c.speed);
-    run.run(40.0, [&] { return buffers->crashed || (buffers->impactSpeed > 0.0f && run.speed() < 0.02f); });
-    EXPECT_EQ(buffers->crashed, c.crash) << "train " << c.train << " at " << c.speed << " m/s";
-    EXPECT_GT(buffers->impactSpeed, 0.7f * c.speed) << "train " << c.train;
+    const content::BufferRun run = content::runIntoBuffers(c.train, c.speed);
+    EXPECT_EQ(run.crashed, c.crash) << "train " << c.train << " at " << c.speed << " m/s";
+    EXPECT_GT(run.impactSpeed, 0.7f * c.speed) << "train " << c.train;
+    // A slow one stays against the buffers, on the rails.
     if (!c.crash) {
-      // It stays against the buffers, on the rails.
-      run.run(5.0);
-      EXPECT_LT(run.speed(), 0.05f) << "train " << c.train;
-      EXPECT_FALSE(run.watch->everDerailed) << "train " << c.train;
-      EXPECT_FALSE(buffers->crashed) << "train " << c.train;
+      EXPECT_TRUE(run.heldStill) << "train " << c.train;
+      EXPECT_FALSE(run.derailed) << "train " << c.train;
     }
   }
 }

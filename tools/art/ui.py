@@ -302,10 +302,17 @@ def accel_bg():
 
 
 def accel_knob():
+    # A pointer on the scale, not a knob: a needle across it between two arrowheads, with
+    # nothing that looks like it could be taken hold of.
     w, h = 124, 44
     cv = Canvas(w, h)
-    raised(cv, rrect_fn(cv, 14), lighter(STEEL, 0.1), 6, 4, w - 6, h - 4, rim=2.5, lip=3)
-    cv.fill(cv.rrect_mask(14, h / 2 - 3, w - 14, h / 2, 1.5), RED, 230)
+    m = h / 2
+    needle = cv.rrect_mask(16, m - 2.5, w - 16, m + 2.5, 2)
+    heads = union(cv.poly_mask([(3, m - 13), (3, m + 13), (24, m)]),
+                  cv.poly_mask([(w - 3, m - 13), (w - 3, m + 13), (w - 24, m)]))
+    cv.shadow(union(needle, heads), 0, 1, 2, 140)
+    cv.fill(heads, AMBER)
+    cv.fill(needle, WHITE, 240)
     return cv
 
 
@@ -997,7 +1004,7 @@ def catalogue():
         ("zoom_bg", 128, 256, "zoom slider background (`ZoomBg`)", zoom_bg),
         ("zoom_knob", 128, 32, "zoom slider knob (`ZoomSlider`)", zoom_knob),
         ("accel_bg", 100, 248, "passive lever display background (`AccelBg` of the display)", accel_bg),
-        ("accel_knob", 124, 44, "passive lever display knob (`Accel`)", accel_knob),
+        ("accel_knob", 124, 44, "passive display's pointer on its scale (`Accel`)", accel_knob),
         ("junction_bg", 300, 66, "junction control strips (`AccelBg`, `AccelBg1` of the junction)", junction_bg),
         ("junction_knob", 49, 49, "junction control knob (`Accelator`)", junction_knob),
         ("leftright_bg", 350, 100, "panel behind the left and right buttons (`LeftRightBg`)", leftright_bg),

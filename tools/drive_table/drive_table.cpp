@@ -1,6 +1,6 @@
 // Prints how each of the eight trains drives on the drive scene: time from standing to a
 // read-out of 50, top speed, coasting loss, braking from the top and from 50, half lever
-// and the held brake on the climb.
+// the held brake on the climb, and the buffer stop met at a walk and at a run.
 //   drive_table [TRAIN...]
 #include <cstdio>
 #include <cstdlib>
@@ -16,17 +16,21 @@ int main(int argc, char** argv) {
     for (int n = 1; n <= 8; ++n) trains.push_back(n);
   std::printf(
       "| train | lever | start m/s² | 0→50 %% | top km/h | read-out | coasting m/s² | brake from top | avg m/s² | peak m/s² "
-      "| brake from 50 %% | half lever km/h | held on 3 %% | on rails |\n"
-      "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+      "| brake from 50 %% | half lever km/h | held on 3 %% | on rails | buffers at 2 m/s | at 12 m/s |\n"
+      "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   // The driving statics are process-wide, so the trains run one after the other.
   for (int n : trains) {
     const content::DriveFeel f = content::measureDriveFeel(n);
+    const content::BufferRun walk = content::runIntoBuffers(n, 2.0f), run = content::runIntoBuffers(n, 12.0f);
+    auto buffers = [](const content::BufferRun& b) {
+      return std::string(b.crashed ? "crash" : b.heldStill ? "stops" : "rolls") + (b.derailed ? ", off the rails" : "");
+    };
     const float avg = f.brakeFromTopTime > 0.0f ? f.topSpeed / f.brakeFromTopTime : 0.0f;
-    std::printf("| %d | %.0f | %.2f | %s | %.1f | %d %% | %.3f | %.0f m, %.1f s | %.2f | %.2f | %.0f m, %.1f s | %.1f | %.2f m | %s |\n",
+    std::printf("| %d | %.0f | %.2f | %s | %.1f | %d %% | %.3f | %.0f m, %.1f s | %.2f | %.2f | %.0f m, %.1f s | %.1f | %.2f m | %s | %s | %s |\n",
                 f.train, f.leverLimit, f.startAcceleration,
                 f.timeTo50 < 0.0f ? "never" : (std::to_string(int(f.timeTo50 + 0.5f)) + " s").c_str(), f.topSpeed * 3.6f,
                 f.topReadOut, f.coastingLoss, f.brakeFromTop, f.brakeFromTopTime, avg, f.brakePeak, f.brakeFrom50,
-                f.brakeFrom50Time, f.halfLeverSpeed * 3.6f, f.gradeCreep, f.derailed ? "no" : "yes");
+                f.brakeFrom50Time, f.halfLeverSpeed * 3.6f, f.gradeCreep, f.derailed ? "no" : "yes", buffers(walk).c_str(), buffers(run).c_str());
     std::fflush(stdout);
   }
   return 0;

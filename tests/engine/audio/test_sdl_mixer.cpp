@@ -111,6 +111,42 @@ TEST_F(SdlMixerTest, APlayedClipReachesTheMixAndStopSilencesIt) {
   EXPECT_EQ(peak(samples, samples.size() - tail, samples.size()), 0);
 }
 
+// Zero crossings of the left channel per second, over these samples (interleaved stereo).
+double toneOf(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to) {
+  from &= ~std::size_t(1);
+  int crossings = 0;
+  for (std::size_t i = from + 2; i < to && i < s.size(); i += 2) crossings += (s[i - 2] < 0) != (s[i] < 0) ? 1 : 0;
+  return crossings * 0.5 / (double(to - from) / 2.0 / 44100.0);
+}
+
+// A looping voice changes its pitch while it plays, without a restart.
+TEST_F(SdlMixerTest, ALoopingVoiceIsPitchedWhilePlaying) {
+  std::vector<std::int16_t> samples;
+  std::uintmax_t raisedAt = 0, stoppedAt = 0, startedAt = 0;
+  {
+    auto mixer = SdlMixerBackend::open("disk");
+    ASSERT_TRUE(mixer);
+    startedAt = sizeOf(mix);
+    const VoiceId v = mixer->start(tone, true, 1.0f);
+    ASSERT_NE(v, 0u);
+    waitForBytes(mix, startedAt + kBytesPerSecond / 2);
+    raisedAt = sizeOf(mix);
+    mixer->setPitch(v, 1.5f);
+    waitForBytes(mix, raisedAt + kBytesPerSecond / 2);
+    EXPECT_TRUE(mixer->isPlaying(v));
+    stoppedAt = sizeOf(mix);
+    mixer->stop(v);
+  }
+  std::ifstream in(mix, std::ios::binary);
+  samples.resize(sizeOf(mix) / 2);
+  in.read(reinterpret_cast<char*>(samples.data()), std::streamsize(samples.size() * 2));
+  // Clear of the moments the pitch changed, by a few of the driver's buffers.
+  const std::size_t margin = kBytesPerSecond / 10 / 2;
+  EXPECT_NEAR(toneOf(samples, startedAt / 2 + margin, raisedAt / 2), 440.0, 25.0);
+  EXPECT_NEAR(toneOf(samples, raisedAt / 2 + margin, stoppedAt / 2), 660.0, 35.0);
+  EXPECT_GT(peak(samples, raisedAt / 2 + margin, stoppedAt / 2), 5000);
+}
+
 TEST_F(SdlMixerTest, VoicesStayDistinctWhenChannelsAreReusedAndAFullMixerRefuses) {
   auto mixer = SdlMixerBackend::open("disk");
   ASSERT_TRUE(mixer);

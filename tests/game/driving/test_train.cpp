@@ -252,6 +252,42 @@ TEST_F(TrainBodyTest, RunningSoundBeatsWithTheWheelsClacksAtTheJointsAndSquealsW
   EXPECT_FALSE(running.Squeal->isPlaying());
 }
 
+// The engine loop is pitched up as the speed climbs through each clip's speeds and as more
+// power is asked for, and it grows louder with both.
+TEST_F(TrainBodyTest, EngineLoopRisesInPitchAndLevelWithSpeedAndPower) {
+  auto& lever = scene().createObject("Lever").addComponent<vSliderRam>();
+  lever.minLimit = 0.0f;
+  lever.maxLimit = 100.0f;
+  body->addComponent<TrainSound>();
+  auto& running = body->addComponent<TrainRunningSound>();
+  running.pitchBySpeed = 0.3f;
+  running.pitchByDemand = 0.2f;
+  frame();
+  TrainSound::MakeSound = true;
+  auto* backend = dynamic_cast<engine::HeadlessAudioBackend*>(&audio->backend());
+  ASSERT_NE(backend, nullptr);
+  auto heard = [&](int speed, float power) {
+    Checking::MappedSpeed = speed;
+    lever.outputValue = power * 100.0f;
+    seconds(3.0);  // the engine eases onto the new power
+    EXPECT_TRUE(source->isPlaying());
+    for (const auto& v : backend->voices())
+      if (v.loop && v.length == 100.0) return std::pair{v.pitch, v.gain};
+    ADD_FAILURE() << "no engine loop at " << speed;
+    return std::pair{0.0f, 0.0f};
+  };
+  const auto slowMedium = heard(8, 0.0f), fastMedium = heard(28, 0.0f), worked = heard(28, 1.0f);
+  EXPECT_EQ(source->clip(), "engine_medium");
+  EXPECT_GT(fastMedium.first, slowMedium.first + 0.2f);
+  EXPECT_GT(fastMedium.second, slowMedium.second);
+  EXPECT_GT(worked.first, fastMedium.first + 0.15f);
+  EXPECT_GT(worked.second, 1.5f * fastMedium.second);
+  // The next clip takes over low again.
+  const auto fast = heard(32, 1.0f);
+  EXPECT_EQ(source->clip(), "engine_fast");
+  EXPECT_LT(fast.first, worked.first - 0.2f);
+}
+
 TEST_F(TrainBodyTest, MissingClipsAndCameraOnlySkipTheirSounds) {
   body->addComponent<TrainSound>().Slow = "no such clip";
   engine::GameObject* cam = e.find("Main Camera");
