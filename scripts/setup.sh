@@ -10,6 +10,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev                  # physics
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev  # window, sound, text, GL loading
+  libdbus-1-dev                  # the desktop's notification service
   libgl1-mesa-dri libegl-mesa0   # software GL for screenshots and machines without a GPU
   fonts-dejavu-core              # the HUD font
   libpng-dev libjpeg62-turbo-dev # pictures: PNG and JPEG reading, PNG writing

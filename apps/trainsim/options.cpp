@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "engine/core/wall_clock.hpp"
 #include "game/ads/ad_network_settings.hpp"
 
 namespace trainsim {
@@ -178,6 +179,20 @@ const std::vector<Flag>& flags() {
          if (v.empty()) return "--replay needs a file name";
          o.replayFile = v;
          return std::nullopt;
+       }},
+      {"--now", "DATETIME",
+       "start the wall clock (daily reward, reminders) at \"YYYY-MM-DD HH:MM:SS\", local, or with \" +HHMM\"",
+       [](Options& o, const std::string& v) -> std::optional<std::string> {
+         if (!engine::parseGivenTime(v))
+           return "--now needs a date and time such as \"2026-12-24 09:30:00\" (optionally with \" +0100\"), not \"" +
+                  v + "\"";
+         o.now = v;
+         return std::nullopt;
+       }},
+      {"--opened-from-notification", "DATA", "start as if opened from a notification with this callback data",
+       [](Options& o, const std::string& v) {
+         o.openedFromNotification = v;
+         return std::optional<std::string>();
        }},
       {"--help", nullptr, "show this list",
        [](Options& o, const std::string&) { o.help = true; return std::optional<std::string>(); }},

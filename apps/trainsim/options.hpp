@@ -35,6 +35,8 @@ struct Options {
   bool showFps = false;  // the frame counter in the top-left corner (windowed runs)
   std::string recordFile;  // --record: the run's start, frame times and input, for --replay
   std::string replayFile;  // --replay: plays a recording back headless
+  std::string now;  // --now: the wall clock's start as given (empty: the system clock)
+  std::optional<std::string> openedFromNotification;  // the callback data of the tapped notification
   bool help = false;
 };
 

@@ -51,6 +51,8 @@ Json startOf(const Options& o, engine::Engine& engine) {
   s["startScene"] = o.startScene;
   if (o.train) s["train"] = *o.train;
   if (o.level) s["level"] = *o.level;
+  if (!o.now.empty()) s["now"] = o.now;
+  if (o.openedFromNotification) s["openedFromNotification"] = *o.openedFromNotification;
   if (o.network) s["network"] = *o.network;
   if (!o.configBase.empty()) s["configBase"] = o.configBase;
   if (!o.script.empty()) s["script"] = o.script;  // for the reader: its events are in the file
@@ -283,6 +285,8 @@ std::optional<Options> ReplayPlayer::options(const Options& given, std::string& 
   else if (given.train) clash = "--train";
   else if (given.level) clash = "--level";
   else if (given.network) clash = "--network";
+  else if (!given.now.empty()) clash = "--now";
+  else if (given.openedFromNotification) clash = "--opened-from-notification";
   else if (!given.configBase.empty()) clash = "--config-base";
   else if (!given.recordFile.empty()) clash = "--record";
   if (clash) {
@@ -303,6 +307,8 @@ std::optional<Options> ReplayPlayer::options(const Options& given, std::string& 
     o.startScene = s.value("startScene", std::string());
     if (s.contains("train")) o.train = s["train"].get<int>();
     if (s.contains("level")) o.level = s["level"].get<int>();
+    o.now = s.value("now", std::string());
+    if (s.contains("openedFromNotification")) o.openedFromNotification = s["openedFromNotification"].get<std::string>();
     // Downloads are not part of a recording: the replay sees no network, as the recorded
     // run did when it was made offline.
     o.network = false;

@@ -24,6 +24,8 @@
 #include "engine/input/input.hpp"
 #include "engine/net/net.hpp"
 #include "engine/platform/desktop_input.hpp"
+#include "engine/platform/desktop_notifications.hpp"
+#include "engine/platform/local_notifications.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/store/store_module.hpp"
@@ -83,6 +85,11 @@ int run(const Options& given) {
     }
   }
 
+  // A recorded run pins its clock to when it began, so that its replay reads the same dates.
+  if (options.now.empty() && !options.recordFile.empty())
+    options.now = engine::formatLocalTime(std::chrono::system_clock::now());
+  if (!options.now.empty()) engine::installWallClock(e, engine::WallClock(e, *engine::parseGivenTime(options.now)));
+
   const std::filesystem::path dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
   engine::PrefsStore& store =
       engine::installStore(e, replay ? replay->store() : engine::PrefsStore::open(dataDir / "prefs.db"));
@@ -94,6 +101,12 @@ int run(const Options& given) {
     return 4;
   }
   installSaveProblemNotice(e);
+  // A replay keeps its reminders in memory: the recorded run's folder is not its own.
+  engine::installNotificationScheduler(
+      e, std::make_unique<engine::NotificationScheduler>(replay ? std::filesystem::path() : dataDir,
+                                                         options.openedFromNotification,
+                                                         options.headless ? engine::NotificationScheduler::Presenter()
+                                                                          : engine::desktopNotificationPresenter()));
   engine::installHttp(e);  // polled at input sampling, before anything waits on a request
   if (options.network) engine::forceReachability(*options.network);
   game::ads::RemoteConfig& remote = game::ads::RemoteConfig::current();

@@ -1,5 +1,6 @@
 #pragma once
-// The door to engine/core: objects, components, scenes, clocks, the scheduler and log.
+// The door to engine/core: objects, components, scenes, clocks (also the wall clock), the
+// scheduler and log.
 #include "engine/core/assets.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/engine.hpp"
@@ -17,3 +18,4 @@
 #include "engine/core/texture.hpp"
 #include "engine/core/time.hpp"
 #include "engine/core/trace.hpp"
+#include "engine/core/wall_clock.hpp"

@@ -1,6 +1,7 @@
 #pragma once
 // The door to game/ads: the remote configuration documents, their loading and the media
-// cache, the settings they fill, the ad networks and their pages, rewards and pop-ups.
+// cache, the settings they fill, the ad networks and their pages, rewards and pop-ups, and
+// the reminder notifications.
 #include "game/ads/ad_manager.hpp"
 #include "game/ads/ad_network_settings.hpp"
 #include "game/ads/ad_page.hpp"
@@ -14,6 +15,7 @@
 #include "game/ads/all_ads_handler.hpp"
 #include "game/ads/dataloader/dataloader.hpp"
 #include "game/ads/document_readers.hpp"
+#include "game/ads/notifynow.hpp"
 #include "game/ads/promotion.hpp"
 #include "game/ads/remote_config.hpp"
 #include "game/ads/value_parsing.hpp"

@@ -9,6 +9,7 @@
 #include "game/ads/ad_page.hpp"
 #include "game/ads/all_ads_handler.hpp"
 #include "game/ads/links.hpp"
+#include "game/ads/notifynow.hpp"
 #include "game/ads/popups.hpp"
 #include "game/ads/reward_callbacks_handler.hpp"
 #include "game/ads/promotion.hpp"
@@ -32,6 +33,7 @@ engine::GameObject& createAdsObject(engine::Engine& engine) {
   obj.addComponent<GameAdController>();
   obj.addComponent<VideoController>();
   obj.addComponent<XMLLoadHandler>();
+  obj.addComponent<Notifynow>();
   return obj;
 }
 
@@ -173,6 +175,7 @@ void resetAdsStatics() {
   MoreGamesHandler::resetStatics();
   GameAdController::resetStatics();
   VideoController::resetStatics();
+  Notifynow::resetStatics();
   RemoteConfig::resetStatics();
   AdNetworkSettings::resetStatics();
   PrimaryNetwork::resetStatics();

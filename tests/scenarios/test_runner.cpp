@@ -90,6 +90,8 @@ TEST(Runner, BadInputEndsTheRunWithAMessageNamingIt) {
       {"--level 0", "--level"},
       {"--level 21", "--level"},
       {"--level 1 --start-scene Menu", "--level"},
+      {"--now tomorrow", "--now"},
+      {"--now '2026-12-24 09:30'", "--now"},
   };
   for (const Case& c : cases) {
     auto r = runTrainsim("--headless --max-seconds 1 --data-dir " + dir.string() + " " + c.args, dir);
@@ -160,7 +162,7 @@ TEST(Runner, HelpListsEveryFlag) {
   EXPECT_EQ(r.exitCode, 0);
   for (const char* flag : {"--headless", "--data-dir", "--size", "--fps", "--seed", "--script", "--start-scene",
                            "--until-scene", "--max-seconds", "--dump-store", "--log", "--trace", "--screenshot", "--at",
-                           "--record", "--replay", "--level"})
+                           "--record", "--replay", "--level", "--now", "--opened-from-notification"})
     EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }
 
@@ -184,4 +186,34 @@ TEST(Runner, ABrokenLevelFileEndsAHeadlessRunNamingThePlace) {
   EXPECT_NE(r.err.find("levels/level1.json: /stations/1: reaches 9012 m, beyond the end of line \"main\""), std::string::npos)
       << r.err;
   std::filesystem::remove_all(dir);
+}
+
+TEST(Runner, AFreshInstallLeavesItsReminderSeriesInTheDataFolder) {
+  auto dir = freshDir("reminders");
+  auto r = runTrainsim("--headless --max-seconds 1 --dump-store --now '2026-12-24T09:00:00 +0000' --data-dir " +
+                           dir.string(),
+                       dir);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto store = nlohmann::json::parse(r.out);
+  EXPECT_EQ(store["Notificationtimerindex"]["value"], 14);
+  EXPECT_EQ(store["Stopnotification"]["value"], 1);
+  const auto series = nlohmann::json::parse(scenario::readFile(dir / "notifications.json"))["notifications"];
+  ASSERT_EQ(series.size(), 14u);
+  const std::int64_t start = 1798102800;  // 2026-12-24 09:00:00 UTC
+  EXPECT_EQ(series[0]["dueUnix"].get<std::int64_t>() - start, 24 * 3600);
+  EXPECT_EQ(series[13]["dueUnix"].get<std::int64_t>() - start, 696 * 3600);
+  EXPECT_EQ(series[1]["callbackData"], "Reward");
+  EXPECT_EQ(series[2]["callbackData"], "General");
+
+  // Opened from the second one a day later: the first has fallen due, nothing new is scheduled.
+  r = runTrainsim("--headless --max-seconds 1 --now '2026-12-25T10:00:00 +0000' --opened-from-notification Reward "
+                  "--data-dir " + dir.string(),
+                  dir);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("opened from a notification, data=Reward"), std::string::npos) << r.err;
+  const auto after = nlohmann::json::parse(scenario::readFile(dir / "notifications.json"))["notifications"];
+  ASSERT_EQ(after.size(), 14u);
+  EXPECT_EQ(after[0]["id"], series[0]["id"]);
+  EXPECT_TRUE(after[0]["shown"].get<bool>());
+  EXPECT_FALSE(after[1]["shown"].get<bool>());
 }
