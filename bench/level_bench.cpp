@@ -1,4 +1,4 @@
-// Levels: building "Level1" from its file (request to first frame, with the meshes already
+// Levels: building each level from its file (request to first frame, with the meshes already
 // made by an earlier build, as on a retry), and a steady frame of a level's own components
 // with 200 rule volumes placed, the train standing in a speed-watch zone and a stop zone,
 // with the heap allocations such a frame makes (it is meant to make none; the XP timer's
@@ -6,8 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include "content/level_file.hpp"
 #include "content/level_hud.hpp"
@@ -46,27 +48,34 @@ void installServices(engine::Engine& e, bool physics) {
   if (physics) e.install(std::make_unique<engine::PhysicsWorld>());
 }
 
-void BM_BuildLevel1(benchmark::State& state) {
+// Every level by its number; "cold_ms" is the first build in the process, which also makes
+// the level's meshes from its file.
+void BM_BuildLevel(benchmark::State& state) {
+  const int number = static_cast<int>(state.range(0));
+  const std::string name = "Level" + std::to_string(number);
   engine::Engine e({1280, 800});
   installServices(e, true);
-  e.scenes().add("Level1", [](engine::SceneBuild& b) { content::buildLevel(b, 1); });
+  e.scenes().add(name, [number](engine::SceneBuild& b) { content::buildLevel(b, number); });
   e.scenes().add("Empty", [](engine::SceneBuild&) {});
-  e.scenes().loadScene("Level1");  // the first build makes the meshes
+  const auto coldStart = std::chrono::steady_clock::now();
+  e.scenes().loadScene(name);  // the first build makes the meshes
   e.frame(kFrame);
   e.frame(kFrame);
+  const double cold = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - coldStart).count();
   for (auto _ : state) {
     state.PauseTiming();
     e.scenes().loadScene("Empty");
     e.frame(kFrame);
     state.ResumeTiming();
-    e.scenes().loadScene("Level1");
+    e.scenes().loadScene(name);
     e.frame(kFrame);  // built and swapped in at the end of this frame
     e.frame(kFrame);  // its first frame: every component wakes and starts
   }
   state.counters["objects"] = static_cast<double>(e.scenes().activeScene().objects().size());
+  state.counters["cold_ms"] = cold;
   game::driving::resetStatics();
 }
-BENCHMARK(BM_BuildLevel1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildLevel)->DenseRange(1, 20)->Unit(benchmark::kMillisecond);
 
 // 200 volumes of every kind along 6 km; the train body stands in one watch and one stop zone.
 void BM_LevelRulesFrame200Volumes(benchmark::State& state) {

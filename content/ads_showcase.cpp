@@ -45,6 +45,20 @@ class AdsShowcase : public engine::Component {
     } else if (in.keyPressed("8")) {
       if (ads->MgLink.empty()) ads->MgLink = "https://games.example.net/rail";
       if (WebViewController::instance) WebViewController::instance->ShowMoreGames();
+    } else if (in.keyPressed("c")) {
+      if (RewardCallbacksHandler* grants = RewardCallbacksHandler::instance)
+        grants->AddCoins(100, RewardDescType::WatchVideo, RewardType::Coins);
+    } else if (in.keyPressed("d")) {
+      if (Dailyrewardscript::Obj) Dailyrewardscript::Obj->EnableDailyrewardpopup();
+    } else if (in.keyPressed("u")) {
+      if (Watchvideoupgradescript::Obj) Watchvideoupgradescript::Obj->EnableWatchvideoupgradepopup();
+    } else if (in.keyPressed("n")) {
+      if (NotificationRewardHandler::instance) NotificationRewardHandler::instance->Open();
+    } else if (in.keyPressed("m")) {
+      // Our own title picture stands in for a promoted game's.
+      if (MenuAdPageHandler::instance) MenuAdPageHandler::instance->Open(engine::Texture::named("ui/title_logo"), 0);
+    } else if (in.keyPressed("h")) {
+      if (VideoController::instance) VideoController::instance->Start_VideoClip("video/SplashVideo.mp4");
     } else if (in.keyPressed("9")) {
       if (ads->ExitLink.empty()) ads->ExitLink = "https://games.example.net/rail/exit";
       if (WebViewController::instance) WebViewController::instance->BackPressedAction();

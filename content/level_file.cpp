@@ -22,6 +22,9 @@ const std::set<std::string, std::less<>> kTutorialVolumes = {
     "CameraPopUp", "BrakePopUp",  "TimePopUp",  "StopPopUp", "HornPopUp",
     "RightTurnTrigger", "LeftTurnTrigger", "SignalPopUp"};
 
+const std::set<std::string, std::less<>> kScenerySets = {"plains", "villages", "forest", "river",
+                                                        "hills",  "coast",    "city"};
+
 std::string describe(const json& v) {
   std::string s = v.dump();
   return s.size() > 40 ? s.substr(0, 37) + "..." : s;
@@ -194,6 +197,17 @@ LevelFile read(const json& doc, const std::string& file) {
     level.scenery.seed = static_cast<std::uint32_t>(s.whole("seed", 11, 0, 1 << 30));
     level.scenery.treesPerTile = s.whole("trees", 32, 0, 200);
     level.scenery.houseChance = s.number("houses", 0.45f, 0.0f, 1.0f);
+    level.scenery.set = s.text("set", "plains");
+    if (!kScenerySets.contains(level.scenery.set))
+      s.at("set").fail("\"" + level.scenery.set + "\" is none of plains, villages, forest, river, hills, coast, city");
+    for (const Node& b : s.items("bridges")) level.scenery.bridges.push_back(b.number(0.0f, kFar));
+    for (const Node& o : s.items("overpasses")) level.scenery.overpasses.push_back(o.number(0.0f, kFar));
+    for (const Node& t : s.items("tunnels")) {
+      LevelFile::Span span;
+      span.from = t.at("from").number(0.0f, kFar);
+      span.to = t.at("to").number(span.from + 20.0f, span.from + 2000.0f);
+      level.scenery.tunnels.push_back(span);
+    }
   }
   return level;
 }
@@ -234,6 +248,13 @@ void checkPlaces(const LevelFile& level, const LevelLines& lines) {
   for (std::size_t i = 0; i < level.tutorials.size(); ++i)
     on("/tutorials/" + std::to_string(i), level.tutorials[i].place.line, level.tutorials[i].place.at,
        level.tutorials[i].place.at + 4.0f);
+  const auto& look = level.scenery;
+  for (std::size_t i = 0; i < look.bridges.size(); ++i)
+    on("/scenery/bridges/" + std::to_string(i), "main", look.bridges[i], look.bridges[i] + 20.0f);
+  for (std::size_t i = 0; i < look.overpasses.size(); ++i)
+    on("/scenery/overpasses/" + std::to_string(i), "main", look.overpasses[i], look.overpasses[i] + 10.0f);
+  for (std::size_t i = 0; i < look.tunnels.size(); ++i)
+    on("/scenery/tunnels/" + std::to_string(i), "main", look.tunnels[i].from, look.tunnels[i].to);
 }
 
 }  // namespace

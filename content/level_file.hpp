@@ -67,6 +67,11 @@ struct LevelFile {
     std::uint32_t seed = 11;
     int treesPerTile = 32;
     float houseChance = 0.45f;
+    // The kind of country: "plains", "villages", "forest", "river", "hills", "coast", "city".
+    std::string set = "plains";
+    std::vector<float> bridges;     // rivers the main line crosses on a bridge, metres along it
+    std::vector<Span> tunnels;      // stretches of the main line under a hill
+    std::vector<float> overpasses;  // roads over the main line
   };
 
   std::vector<Junction> junctions;

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <span>
+
+#include <glm/gtc/constants.hpp>
 
 #include "content/drive_scenery.hpp"
 #include "engine/render/components.hpp"
@@ -52,6 +55,119 @@ m::ModelPart board(const char* name, glm::vec3 at, float yaw, glm::vec4 face, gl
   return m::makePart(name, b.take(), at, yaw);
 }
 
+// How a kind of country looks: the lie of the land, its trees and its houses.
+struct CountryLook {
+  float relief = 12.0f;
+  float blend = 30.0f;     // over which the ground leaves the track bed
+  float conifers = 0.45f;  // share of conifers; broadleaf trees up to `broadleaf`, poplars beyond
+  float broadleaf = 0.85f;
+  glm::vec4 lush = m::rgb(92, 140, 60), parched = m::rgb(150, 150, 80), bank = m::rgb(110, 100, 70);
+  int housesPerTile = 1;   // tries, each with the file's chance
+  int storeys = 2;         // at most
+  bool clustered = false;  // houses gather in hamlets
+  bool greyWalls = false;
+};
+
+CountryLook countryLook(const std::string& set) {
+  CountryLook c;
+  if (set == "plains") {
+    c.relief = 5.0f, c.conifers = 0.1f, c.broadleaf = 0.5f;
+    c.lush = m::rgb(118, 150, 62), c.parched = m::rgb(190, 172, 92);
+    c.storeys = 1;
+  } else if (set == "villages") {
+    c.relief = 8.0f, c.conifers = 0.2f, c.broadleaf = 0.75f;
+    c.housesPerTile = 3, c.clustered = true;
+  } else if (set == "forest") {
+    c.relief = 14.0f, c.conifers = 0.75f, c.broadleaf = 0.97f;
+    c.lush = m::rgb(58, 104, 48), c.parched = m::rgb(92, 118, 58);
+  } else if (set == "river") {
+    c.relief = 8.0f, c.conifers = 0.3f, c.broadleaf = 0.8f;
+    c.lush = m::rgb(80, 142, 72), c.parched = m::rgb(128, 150, 80);
+  } else if (set == "hills") {
+    c.relief = 30.0f, c.blend = 20.0f, c.conifers = 0.55f, c.broadleaf = 0.9f;
+    c.lush = m::rgb(98, 132, 62), c.parched = m::rgb(146, 128, 92);
+  } else if (set == "coast") {
+    c.relief = 6.0f, c.conifers = 0.0f, c.broadleaf = 0.3f;
+    c.lush = m::rgb(128, 158, 78), c.parched = m::rgb(214, 198, 146), c.bank = m::rgb(222, 206, 160);
+  } else if (set == "city") {
+    c.relief = 3.0f, c.conifers = 0.1f, c.broadleaf = 0.8f;
+    c.lush = m::rgb(112, 132, 82), c.parched = m::rgb(150, 148, 138);
+    c.housesPerTile = 4, c.storeys = 5, c.greyWalls = true;
+  }
+  return c;
+}
+
+// A steel girder bridge over a river, in the frame of the line (along z, rails at y = 0).
+engine::Mesh bridgeMesh(float length, float drop) {
+  m::MeshBuilder b("Bridge");
+  const float h = length * 0.5f;
+  b.color = m::rgb(70, 78, 88);
+  b.box({-2.9f, -1.9f, -h}, {2.9f, -0.55f, h});  // the deck under the ballast
+  for (float side : {-1.0f, 1.0f}) {
+    const float x0 = side * 2.6f, x1 = side * 2.95f;
+    b.box({std::min(x0, x1), 0.9f, -h}, {std::max(x0, x1), 1.2f, h});   // top chord
+    b.box({std::min(x0, x1), -0.6f, -h}, {std::max(x0, x1), -0.2f, h});  // bottom chord
+    for (float z = -h; z <= h + 0.01f; z += 4.0f)
+      b.box({std::min(x0, x1), -0.2f, z - 0.12f}, {std::max(x0, x1), 0.9f, z + 0.12f});
+  }
+  b.color = m::rgb(150, 140, 125);
+  for (float z : {-h, -h * 0.33f, h * 0.33f, h})  // abutments and piers down into the water
+    b.box({-2.4f, -drop - 1.6f, z - 1.0f}, {2.4f, -1.9f, z + 1.0f});
+  return b.take();
+}
+
+// Triangles both ways round, for faces seen from either side.
+void twoSided(m::MeshBuilder& b, glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3) {
+  b.quad(p0, p1, p2, p3);
+  b.quad(p3, p2, p1, p0);
+}
+
+// A hill over the line with a tunnel through it, along `path` (the track's centreline).
+std::vector<m::ModelPart> tunnelParts(std::span<const glm::vec3> path) {
+  constexpr int kSteps = 12;
+  std::vector<glm::vec2> arch, hill;  // matching points, the left foot first
+  for (int i = 0; i <= kSteps; ++i) {
+    const float a = glm::pi<float>() * (1.0f - static_cast<float>(i) / kSteps);
+    arch.push_back({3.3f * std::cos(a), -0.6f + 6.6f * std::sin(a)});
+    hill.push_back({40.0f * std::cos(a), -8.0f + 24.0f * std::pow(std::sin(a), 0.8f)});
+  }
+  m::MeshBuilder inside("Tunnel");
+  inside.color = m::rgb(62, 60, 58);
+  inside.sweep(arch, path, false, false);  // left to right: its faces look into the bore
+  m::MeshBuilder outside("Hill");
+  outside.color = m::rgb(96, 122, 64);
+  std::vector<glm::vec2> over(hill.rbegin(), hill.rend());  // right to left: faces look out
+  outside.sweep(over, path, false, false);
+  m::MeshBuilder portals("Portals");
+  portals.color = m::rgb(128, 122, 112);
+  for (int end = 0; end < 2; ++end) {
+    const std::size_t i = end == 0 ? 0 : path.size() - 1, j = end == 0 ? 1 : path.size() - 2;
+    glm::vec3 along = glm::normalize(path[end == 0 ? j : i] - path[end == 0 ? i : j]);
+    along.y = 0.0f;
+    along = glm::normalize(along);
+    const glm::vec3 right = glm::normalize(glm::cross(along, glm::vec3(0.0f, 1.0f, 0.0f)));
+    auto at = [&](glm::vec2 q) { return path[i] + right * q.x + glm::vec3(0.0f, q.y, 0.0f); };
+    for (int k = 0; k < kSteps; ++k) twoSided(portals, at(arch[k]), at(arch[k + 1]), at(hill[k + 1]), at(hill[k]));
+  }
+  return {m::makePart("Tunnel", inside.take()), m::makePart("Hill", outside.take()), m::makePart("Portals", portals.take())};
+}
+
+// A lamp post on a platform, its lamp 4 m up.
+engine::Mesh lampPostMesh() {
+  m::MeshBuilder b("Lamp post");
+  b.color = m::rgb(60, 62, 66);
+  b.cylinder({0.0f, 0.0f, 0.0f}, {0.0f, 4.0f, 0.0f}, 0.07f, 8);
+  b.box({-0.05f, 3.9f, -0.05f}, {0.6f, 4.0f, 0.05f});
+  return b.take();
+}
+
+engine::Mesh lampHeadMesh() {
+  m::MeshBuilder b("Lamp");
+  b.color = m::rgb(255, 238, 200);
+  b.box({0.35f, 3.72f, -0.14f}, {0.75f, 3.9f, 0.14f});
+  return b.take();
+}
+
 std::shared_ptr<LevelLook> makeLook(const LevelFile& level) {
   auto look = std::make_shared<LevelLook>();
   look->lines = buildLevelLines(level);
@@ -84,6 +200,24 @@ std::shared_ptr<LevelLook> makeLook(const LevelFile& level) {
     b.yaw = yawToward(-mid.right * float(st.side));  // its front faces the track
     look->stations.push_back(std::move(b));
     keepouts.push_back({{mid.position.x, mid.position.z}, 12.0f + 0.5f * (to - from)});
+    for (float d = from + 8.0f; d < to - 4.0f; d += 28.0f) {
+      const RoutePoint q = line.at(d);
+      look->lamps.push_back(q.position + q.right * (float(st.side) * (1.6f + 4.4f)) + glm::vec3(0.0f, 0.76f, 0.0f));
+    }
+  }
+  look->night = level.night;
+  {
+    std::vector<m::Placement> posts;
+    for (const glm::vec3& p : look->lamps) posts.push_back({p, 0.0f, 1.0f});
+    if (!posts.empty()) {
+      look->works.push_back(m::makePart("Lamp posts", m::mergeCopies(lampPostMesh(), posts)));
+      m::ModelPart heads = m::makePart("Lamps", m::mergeCopies(lampHeadMesh(), posts));
+      if (level.night) {
+        heads.material.unlit = true;
+        heads.material.emission = {1.0f, 0.9f, 0.7f};
+      }
+      look->works.push_back(std::move(heads));
+    }
   }
   // Boards: yellow diamonds where a limit starts, white where it ends, black and white at horn points.
   auto boardAt = [&](const std::string& lineName, float at, glm::vec4 face, glm::vec4 mark, bool diamond) {
@@ -111,6 +245,58 @@ std::shared_ptr<LevelLook> makeLook(const LevelFile& level) {
   }
   lo -= kCorridor;
   hi += kCorridor;
+
+  const CountryLook country = countryLook(level.scenery.set);
+  // The nearest any line comes to a point: water must keep off the other lines.
+  auto clearance = [&](glm::vec2 q) {
+    float best = 1e9f;
+    for (const auto& c : coarse)
+      for (const glm::vec3& p : c) best = std::min(best, glm::distance(q, glm::vec2(p.x, p.z)));
+    return best;
+  };
+  std::vector<m::Pond> ponds;
+  for (float at : level.scenery.bridges) {
+    // A river across the line, a bridge over it.
+    const RoutePoint p = main.at(at);
+    const float water = p.position.y - 2.8f;
+    for (float off = -230.0f; off <= 230.0f; off += 14.0f) {
+      const glm::vec3 c = p.position + p.right * off;
+      ponds.push_back({{c.x, c.z}, 12.0f, water});
+    }
+    m::ModelPart river = m::buildWater(24.0f, 480.0f);
+    river.position = {p.position.x, water, p.position.z};
+    river.yawDegrees = yawToward(p.right);
+    look->water.push_back(std::move(river));
+    look->works.push_back(m::makePart("Bridge", bridgeMesh(40.0f, 2.8f), p.position, yawToward(p.tangent)));
+    keepouts.push_back({{p.position.x, p.position.z}, 24.0f});
+  }
+  if (level.scenery.set == "coast") {
+    // The sea on the left of the way, its beach coming up to the line.
+    for (float d = -100.0f; d < main.length() + 100.0f; d += 90.0f) {
+      const RoutePoint p = main.at(std::clamp(d, 0.0f, main.length()));
+      const glm::vec3 c = p.position - p.right * 220.0f;
+      const float radius = std::min(140.0f, clearance({c.x, c.z}) - 70.0f);
+      if (radius > 20.0f) ponds.push_back({{c.x, c.z}, radius, p.position.y - 2.4f});
+      m::ModelPart sea = m::buildWater(200.0f, 100.0f, 9.0f);
+      const glm::vec3 w = p.position - p.right * 240.0f;
+      sea.position = {w.x, p.position.y - 2.4f, w.z};
+      sea.yawDegrees = yawToward(p.tangent);
+      look->water.push_back(std::move(sea));
+    }
+  }
+  for (const auto& t : level.scenery.tunnels) {
+    const float to = std::min(t.to, main.length());
+    const auto path = sampled(main, t.from, to, 4.0f);
+    auto parts = tunnelParts(path);
+    look->works.insert(look->works.end(), parts.begin(), parts.end());
+    const glm::vec3 mid = centrelinePoint(main, 0.5f * (t.from + to));
+    keepouts.push_back({{mid.x, mid.z}, 0.5f * (to - t.from) + 30.0f});
+  }
+  for (float at : level.scenery.overpasses) {
+    const RoutePoint p = main.at(at);
+    look->works.push_back(m::makePart("Road bridge", m::buildRoadBridge(12.0f, 6.0f, 8.0f), p.position, yawToward(p.tangent)));
+    keepouts.push_back({{p.position.x, p.position.z}, 16.0f});
+  }
   const engine::Mesh kinds[] = {m::buildTree(m::TreeKind::Conifer), m::buildTree(m::TreeKind::Broadleaf),
                                 m::buildTree(m::TreeKind::Poplar)};
   std::uint32_t seed = level.scenery.seed * 2654435761u + 2468u;
@@ -149,21 +335,39 @@ std::shared_ptr<LevelLook> makeLook(const LevelFile& level) {
       t.min = a;
       t.max = b;
       t.cell = 8.0f;
-      t.relief = 12.0f;
+      t.relief = country.relief;
+      t.blendWidth = country.blend;
+      t.lush = country.lush;
+      t.parched = country.parched;
+      t.bank = country.bank;
       t.seed = level.scenery.seed;
+      for (const m::Pond& pond : ponds) {
+        const glm::vec2 q = glm::clamp(pond.centre, a, b);
+        if (glm::distance(q, pond.centre) < pond.radius + 10.0f) t.ponds.push_back(pond);
+      }
       for (const auto& c : coarse) nearSegments(c, a - 60.0f, b + 60.0f, t.tracks);
       const m::Terrain terrain(t);
       look->ground.push_back(terrain.build());
-      if (next() < level.scenery.houseChance) {
-        const float x = x0 + kTile * (0.2f + 0.6f * next()), z = z0 + kTile * (0.2f + 0.6f * next());
+      auto dry = [&](float x, float z) {
+        for (const m::Pond& pond : t.ponds)
+          if (glm::distance(glm::vec2(x, z), pond.centre) < pond.radius + 8.0f) return false;
+        return true;
+      };
+      const float hamletX = x0 + kTile * (0.2f + 0.6f * next()), hamletZ = z0 + kTile * (0.2f + 0.6f * next());
+      for (int h = 0; h < country.housesPerTile; ++h) {
+        if (next() >= level.scenery.houseChance) continue;
+        float x = x0 + kTile * (0.1f + 0.8f * next()), z = z0 + kTile * (0.1f + 0.8f * next());
+        if (country.clustered) x = hamletX + 30.0f * (next() - 0.5f), z = hamletZ + 30.0f * (next() - 0.5f);
         const float d = terrain.distanceToTrack(x, z);
-        bool clear = d > 28.0f && d < 120.0f;
+        bool clear = d > 28.0f && d < 120.0f && dry(x, z);
         for (const Keepout& k : keepouts)
           if (glm::distance(glm::vec2(x, z), k.centre) < k.radius + 10.0f) clear = false;
         if (clear) {
           const int n = houseCount++;
+          const int storeys = 1 + static_cast<int>(next() * static_cast<float>(country.storeys));
+          const glm::vec4 wall = country.greyWalls ? glm::vec4(glm::vec3(0.62f + 0.25f * next()), 1.0f) : walls[n % 4];
           look->houses.push_back(m::makePart(
-              "House", m::buildHouse(8.0f + 2.0f * next(), 7.0f, 1 + n % 2, walls[n % 4], roofs[n % 3], std::uint32_t(n)),
+              "House", m::buildHouse(8.0f + 2.0f * next(), 7.0f + (storeys > 2 ? 4.0f : 0.0f), storeys, wall, roofs[n % 3], std::uint32_t(n)),
               {x, terrain.heightAt(x, z), z}, 360.0f * next()));
           keepouts.push_back({{x, z}, 9.0f});
         }
@@ -177,8 +381,8 @@ std::shared_ptr<LevelLook> makeLook(const LevelFile& level) {
         bool clear = true;
         for (const Keepout& k : keepouts)
           if (glm::distance(glm::vec2(x, z), k.centre) < k.radius) clear = false;
-        if (!clear) continue;
-        const std::size_t kind = kindPick < 0.45f ? 0 : (kindPick < 0.85f ? 1 : 2);
+        if (!clear || !dry(x, z)) continue;
+        const std::size_t kind = kindPick < country.conifers ? 0 : (kindPick < country.broadleaf ? 1 : 2);
         placed[kind].push_back({{x, terrain.heightAt(x, z), z}, yaw, scale});
       }
       for (std::size_t k = 0; k < placed.size(); ++k)
@@ -220,6 +424,21 @@ void addLevelScenery(engine::Scene& scene, const LevelLook& look) {
   for (std::size_t i = 0; i < look.houses.size(); ++i) addOne(scene, look.houses[i], "House " + std::to_string(i + 1));
   if (!look.platforms.empty()) m::addParts(scene, look.platforms, "Platforms");
   if (!look.boards.empty()) m::addParts(scene, look.boards, "Boards");
+  if (!look.water.empty()) m::addParts(scene, look.water, "Water");
+  if (!look.works.empty()) m::addParts(scene, look.works, "Works");
+  if (look.night) {
+    // The platform lamps light the stations; the renderer takes the ones nearest the camera.
+    engine::GameObject& lights = scene.createObject("Platform lights");
+    for (const glm::vec3& p : look.lamps) {
+      engine::GameObject& glow = scene.createObject("Lamp light", &lights.transform());
+      glow.transform().localPosition = p + glm::vec3(0.0f, 3.4f, 0.0f);
+      auto& light = glow.addComponent<engine::Light>();
+      light.type = engine::LightType::Point;
+      light.color = {1.0f, 0.88f, 0.65f};
+      light.intensity = 1.2f;
+      light.range = 16.0f;
+    }
+  }
   for (std::size_t i = 0; i < look.stations.size(); ++i) {
     engine::GameObject& station = m::addParts(scene, look.stations[i].parts, "Station " + std::to_string(i + 1));
     station.transform().localPosition = look.stations[i].at;

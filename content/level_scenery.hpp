@@ -23,6 +23,10 @@ struct LevelLook {
     float yaw = 0.0f;
   };
   std::vector<Building> stations;
+  // Rivers and the sea, bridges, tunnels and roads over the line, lamps along the platforms.
+  std::vector<models::ModelPart> water, works;
+  std::vector<glm::vec3> lamps;  // where a platform lamp glows; lit at night
+  bool night = false;
 };
 
 std::shared_ptr<const LevelLook> levelLook(const LevelFile& level);

@@ -166,8 +166,22 @@ const std::vector<Flag>& flags() {
          o.renderScale = static_cast<float>(s);
          return std::nullopt;
        }},
+      {"--autopilot", "MODE", "let the autopilot play: careful (wins), reckless (full lever, no brake) or stopped",
+       [](Options& o, const std::string& v) -> std::optional<std::string> {
+         if (v != "careful" && v != "reckless" && v != "stopped")
+           return "--autopilot needs careful, reckless or stopped, not \"" + v + "\"";
+         o.autopilot = v;
+         return std::nullopt;
+       }},
       {"--show-fps", nullptr, "show frames per second and the slowest frame of the last second in the top-left corner",
        [](Options& o, const std::string&) { o.showFps = true; return std::optional<std::string>(); }},
+      {"--soak", "ROUNDS", "with --autopilot: play Level1 to Level20 back to back ROUNDS times, each result leading to the next level",
+       [](Options& o, const std::string& v) -> std::optional<std::string> {
+         int n = 0;
+         if (auto err = positiveInt("--soak", v, n, 100)) return err;
+         o.soakRounds = n;
+         return std::nullopt;
+       }},
       {"--record", "FILE", "record the run (its start, frame times and input) for --replay",
        [](Options& o, const std::string& v) -> std::optional<std::string> {
          if (v.empty()) return "--record needs a file name";
@@ -202,7 +216,7 @@ const std::vector<Flag>& flags() {
 
 // Flags whose subjects are not in this build yet; named so that the message is clear.
 const std::vector<std::string>& notYetAvailable() {
-  static const std::vector<std::string> names = {"--autopilot"};
+  static const std::vector<std::string> names = {};
   return names;
 }
 
@@ -239,6 +253,10 @@ std::variant<Options, OptionsError> parseOptions(const std::vector<std::string>&
   }
   if (o.screenshot.empty() != !o.screenshotAt) return OptionsError{"--screenshot and --at go together"};
   if (o.level && !o.startScene.empty()) return OptionsError{"--level and --start-scene choose the first scene both; give one"};
+  if (!o.autopilot.empty() && !o.script.empty()) return OptionsError{"--autopilot and --script both give the input; choose one"};
+  if (o.soakRounds > 0 && o.autopilot.empty()) return OptionsError{"--soak needs --autopilot to play the levels"};
+  if (o.soakRounds > 0 && (o.level || !o.startScene.empty()))
+    return OptionsError{"--soak starts at Level1 itself; leave out --level and --start-scene"};
   return o;
 }
 
@@ -249,9 +267,11 @@ std::string helpText() {
     left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
     out += left + f.help + "\n";
   }
-  out += "\nNot in this build yet:";
-  for (const auto& n : notYetAvailable()) out += " " + n;
-  out += "\n";
+  if (!notYetAvailable().empty()) {
+    out += "\nNot in this build yet:";
+    for (const auto& n : notYetAvailable()) out += " " + n;
+    out += "\n";
+  }
   return out;
 }
 

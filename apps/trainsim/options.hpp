@@ -32,6 +32,8 @@ struct Options {
   std::string screenshot;             // PNG written at game time screenshotAt
   std::optional<double> screenshotAt;  // --at
   std::optional<float> renderScale;  // unset: the renderer's choice for its GL
+  std::string autopilot;   // --autopilot careful|reckless|stopped; empty: a person (or a script) plays
+  int soakRounds = 0;      // --soak: rounds of the twenty levels back to back; 0: no soak
   bool showFps = false;  // the frame counter in the top-left corner (windowed runs)
   std::string recordFile;  // --record: the run's start, frame times and input, for --replay
   std::string replayFile;  // --replay: plays a recording back headless

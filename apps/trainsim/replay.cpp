@@ -55,7 +55,8 @@ Json startOf(const Options& o, engine::Engine& engine) {
   if (o.openedFromNotification) s["openedFromNotification"] = *o.openedFromNotification;
   if (o.network) s["network"] = *o.network;
   if (!o.configBase.empty()) s["configBase"] = o.configBase;
-  if (!o.script.empty()) s["script"] = o.script;  // for the reader: its events are in the file
+  if (!o.script.empty()) s["script"] = o.script;
+  if (!o.autopilot.empty()) s["autopilot"] = o.autopilot;  // its events are in the file too  // for the reader: its events are in the file
   s["reachable"] = engine::internetReachability() != engine::NetworkReachability::NotReachable;
   return s;
 }
@@ -289,6 +290,7 @@ std::optional<Options> ReplayPlayer::options(const Options& given, std::string& 
   else if (given.openedFromNotification) clash = "--opened-from-notification";
   else if (!given.configBase.empty()) clash = "--config-base";
   else if (!given.recordFile.empty()) clash = "--record";
+  else if (!given.autopilot.empty()) clash = "--autopilot";
   if (clash) {
     error = std::string("--replay takes the start of the run from its file; leave out ") + clash;
     return std::nullopt;

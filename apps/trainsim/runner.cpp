@@ -16,6 +16,7 @@
 #include "apps/trainsim/media_setup.hpp"
 #include "apps/trainsim/replay.hpp"
 #include "apps/trainsim/save_notice.hpp"
+#include "apps/trainsim/soak.hpp"
 #include "apps/trainsim/trace_writer.hpp"
 #include "content/level_scene.hpp"
 #include "content/scenes.hpp"
@@ -124,7 +125,11 @@ int run(const Options& given) {
   if (options.train) game::screens::TrainSelection::trainno = *options.train;
 
   content::registerScenes(e.scenes());
-  if (options.level) {
+  std::optional<Soak> soak;
+  if (options.soakRounds > 0) {
+    soak.emplace(options.soakRounds);
+    soak->start(e);
+  } else if (options.level) {
     // Straight into the level; the menus will route this through the loading screen.
     e.scenes().loadScene(game::scenes::level(*options.level));
   } else if (!options.startScene.empty()) {
@@ -213,6 +218,10 @@ int run(const Options& given) {
     if (!options.recordFile.empty()) recorder.beforeFrame(e, frameDt);
     e.frame(frameDt);
     trace.afterFrame(e);
+    if (soak) {
+      soak->afterFrame(e);
+      if (soak->finished()) break;
+    }
     // A level that could not be built goes back to the menu on screen; a headless run
     // has nobody to look at the menu, so it ends here with the reason.
     if (auto failed = content::takeLevelLoadError(); failed && options.headless) {
@@ -267,6 +276,17 @@ int run(const Options& given) {
   if (options.headless && !onlyDumping && store.hasPendingChanges()) {
     std::fprintf(stderr, "trainsim: progress was not saved: %s\n", store.saveProblem().c_str());
     return 4;
+  }
+  if (soak) {
+    for (const std::string& line : soak->rounds()) std::fprintf(stderr, "%s\n", line.c_str());
+    if (!soak->finished() && !g_interrupted) {
+      std::fprintf(stderr, "trainsim: the soak ended after %zu of %d rounds\n", soak->rounds().size(), options.soakRounds);
+      return 3;
+    }
+    if (soak->lost() > 0 && options.autopilot == "careful") {
+      std::fprintf(stderr, "trainsim: the careful autopilot lost %d levels in the soak\n", soak->lost());
+      return 3;
+    }
   }
   if (screenshotFailed || levelFailed) return 2;
   if (!replayedAsRecorded) {

@@ -124,7 +124,7 @@ std::vector<ModelPart> Terrain::build() const {
   const int nx = std::max(1, static_cast<int>(std::ceil((settings_.max.x - settings_.min.x) / cell)));
   const int nz = std::max(1, static_cast<int>(std::ceil((settings_.max.y - settings_.min.y) / cell)));
   const int per = std::max(1, static_cast<int>(100.0f / cell));
-  const vec4 meadow = rgb(92, 140, 60), dry = rgb(150, 150, 80), bank = rgb(110, 100, 70), verge = rgb(105, 110, 75);
+  const vec4 meadow = settings_.lush, dry = settings_.parched, bank = settings_.bank, verge = rgb(105, 110, 75);
   for (int cz = 0; cz < nz; cz += per) {
     for (int cx = 0; cx < nx; cx += per) {
       MeshBuilder b("Terrain");

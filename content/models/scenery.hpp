@@ -30,6 +30,10 @@ struct TerrainSettings {
   float blendWidth = 30.0f;    // over which the ground returns to its own shape
   std::vector<std::vector<glm::vec3>> tracks;
   std::vector<Pond> ponds;
+  // The ground's colours: grass, its drier patches and the higher ground, and the banks of water.
+  glm::vec4 lush{92.0f / 255.0f, 140.0f / 255.0f, 60.0f / 255.0f, 1.0f};
+  glm::vec4 parched{150.0f / 255.0f, 150.0f / 255.0f, 80.0f / 255.0f, 1.0f};
+  glm::vec4 bank{110.0f / 255.0f, 100.0f / 255.0f, 70.0f / 255.0f, 1.0f};
 };
 
 class Terrain {

@@ -3,6 +3,7 @@
 // the media lists that the loader downloads into. Page reports, interstitial turns and the
 // start-up sequence are a later piece of work.
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,9 @@ class AdManager : public engine::Component {
   void ShowMoreGames();
   // Hook for pop-ups that follow the session count; this game has none.
   void Opensessionbasedpopups() {}
+  // What runs when the upgrade pop-up closes (the screen that opened it goes on); run once.
+  std::function<void()> UpgradeUnlockCallback;
+  void UpgradeUnlockPopupCheckDone();
   // Registers the children of Canvasobj as the pop-up pages (leaving out the last three)
   // and the trace values of the turns and outcomes.
   void registerPopups();

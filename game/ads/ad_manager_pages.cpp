@@ -253,11 +253,18 @@ bool AdManager::Checkanyactivepopupmethod() const {
 }
 
 void AdManager::ShowLCMoreGames() {
-  if (MoreGamesHandler* mg = MoreGamesHandler::instance) mg->gameObject().setActive(true);
+  if (MoreGamesHandler* mg = MoreGamesHandler::instance) mg->Open();
 }
 
 void AdManager::HideLCMoreGames() {
-  if (MoreGamesHandler* mg = MoreGamesHandler::instance) mg->gameObject().setActive(false);
+  if (MoreGamesHandler* mg = MoreGamesHandler::instance) mg->Close();
+}
+
+void AdManager::UpgradeUnlockPopupCheckDone() {
+  if (std::function<void()> pending = std::move(UpgradeUnlockCallback)) {
+    UpgradeUnlockCallback = nullptr;
+    pending();
+  }
 }
 
 void AdManager::ShowSocialBtns() {

@@ -8,6 +8,7 @@
 #include "game/ads/links.hpp"
 #include "game/ads/popups.hpp"
 #include "game/ads/reward_callbacks_handler.hpp"
+#include "game/ads/reward_popups.hpp"
 #include "game/ads/reward_types.hpp"
 #include "game/ads/standin_networks.hpp"
 #include "game/ads/ad_types.hpp"

@@ -13,6 +13,7 @@
 #include "game/ads/popups.hpp"
 #include "game/ads/reward_callbacks_handler.hpp"
 #include "game/ads/promotion.hpp"
+#include "game/ads/reward_popups.hpp"
 #include "game/ads/remote_config.hpp"
 #include "game/ads/xml_load_handler.hpp"
 
@@ -29,9 +30,8 @@ engine::GameObject& createAdsObject(engine::Engine& engine) {
   AdManager& ads = obj.addComponent<AdManager>();
   obj.addComponent<RewardCallbacksHandler>();
   ads.Canvasobj = &buildPopupCanvas(obj);
-  obj.addComponent<MenuAdPageHandler>();
-  obj.addComponent<GameAdController>();
   obj.addComponent<VideoController>();
+  buildPromotionPages(obj);
   obj.addComponent<XMLLoadHandler>();
   obj.addComponent<Notifynow>();
   return obj;
@@ -176,6 +176,10 @@ void resetAdsStatics() {
   GameAdController::resetStatics();
   VideoController::resetStatics();
   Notifynow::resetStatics();
+  CoinsClaimPopHandler::resetStatics();
+  Dailyrewardscript::resetStatics();
+  Watchvideoupgradescript::resetStatics();
+  NotificationRewardHandler::resetStatics();
   RemoteConfig::resetStatics();
   AdNetworkSettings::resetStatics();
   PrimaryNetwork::resetStatics();

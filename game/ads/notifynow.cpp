@@ -5,6 +5,7 @@
 #include "engine/core/core.hpp"
 #include "engine/platform/local_notifications.hpp"
 #include "engine/store/store_module.hpp"
+#include "game/ads/reward_popups.hpp"
 #include "game/shell/prefs_keys.hpp"
 
 namespace game::ads {
@@ -102,7 +103,8 @@ void Notifynow::sendCustom(const std::string& callbackData) {
 }
 
 void Notifynow::OpenRewardPage() {
-  engine::log::info("Notifynow: OpenRewardPage");
+  if (NotificationRewardHandler* pop = NotificationRewardHandler::instance) pop->Open();
+  else engine::log::warn("Notifynow: no reward pop-up to open");
 }
 
 }  // namespace game::ads

@@ -11,7 +11,7 @@
 namespace game::ads {
 
 // The name notifications carry as their title.
-inline constexpr const char* kProductName = "Trainsim";
+inline constexpr const char* kProductName = "Rail Drive";
 
 class Notifynow : public engine::Component {
  public:

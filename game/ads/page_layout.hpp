@@ -17,4 +17,22 @@ void size(engine::ScreenImage& image, float w, float h);
 // layer above it).
 bool tapped(const engine::ScreenImage* image);
 
+// A pop-up panel moves in from above its place (0.4 s, spring, on the unscaled clock).
+void enter(engine::GameObject& popUp);
+// A button grows in from nothing after `delay`, so that it cannot be hit at once.
+void scaleIn(engine::GameObject& button, float delay, float duration);
+engine::ScreenImage* imageOf(engine::GameObject* o);
+// Pressed this frame on the object's image, while the object shows.
+bool tappedObject(engine::GameObject* o);
+
+struct Panel {
+  engine::GameObject* page;
+  engine::GameObject* popUp;
+};
+// A pop-up page under the canvas: the dimming behind it and the panel that enters.
+Panel panel(engine::GameObject& canvas, const char* name, const char* popUpName, const char* texture, float w, float h);
+// A button picture, w x h design pixels, with its label over it ("<name>Text") when given.
+engine::ScreenImage& button(engine::GameObject& parent, const char* name, glm::vec2 at, const char* texture, float w,
+                            float h, const char* label = nullptr);
+
 }  // namespace game::ads::layout

@@ -15,6 +15,7 @@
 #include "game/ads/links.hpp"
 #include "game/ads/page_layout.hpp"
 #include "game/ads/remote_config.hpp"
+#include "game/ads/reward_popups.hpp"
 #include "game/shell/buttons.hpp"
 #include "game/shell/prefs_keys.hpp"
 
@@ -31,55 +32,7 @@ using engine::ScreenImage;
 using engine::ScreenText;
 using namespace layout;
 
-// Pop-ups come in from 1000 design pixels above their place.
-constexpr float kEntranceFrom = 1000.0f / 800.0f;
-
 bool isTrue(std::string_view key) { return engine::prefs().getString(key, "false") == "true"; }
-
-void enter(GameObject& popUp) {
-  engine::tween::stopAll(popUp);
-  popUp.transform().localPosition.y = 0.0f;
-  engine::tween::moveFromY(popUp, kEntranceFrom,
-                           {.duration = 0.4f, .ease = engine::Ease::Spring, .realTime = true, .local = true});
-}
-
-void scaleIn(GameObject& button, float delay, float duration) {
-  engine::tween::stopAll(button);
-  button.transform().localScale = {1.0f, 1.0f, 1.0f};
-  engine::tween::scaleFrom(button, {0.0f, 0.0f, 0.0f},
-                           {.duration = duration, .delay = delay, .ease = engine::Ease::Spring, .realTime = true});
-}
-
-ScreenImage* imageOf(GameObject* o) { return o ? o->getComponent<ScreenImage>() : nullptr; }
-
-bool tappedObject(GameObject* o) { return o && o->activeInHierarchy() && tapped(imageOf(o)); }
-
-struct Panel {
-  GameObject* page;
-  GameObject* popUp;
-};
-
-// A page under the canvas: the dimming behind it and the panel that enters.
-Panel panel(GameObject& canvas, const char* name, const char* popUpName, const char* texture, float w, float h) {
-  GameObject& page = child(canvas, name, {0.0f, 0.0f, kPopupDepth});
-  auto& dim = picture(page, "AlphaImg", {0.5f, 0.5f, 0.0f}, "ui/dim");
-  dim.scale = {1.0f, 1.0f};
-  GameObject& popUp = child(page, popUpName, {0.0f, 0.0f, 1.0f});
-  size(picture(popUp, "PanelImg", {0.5f, 0.5f, 0.0f}, texture), w, h);
-  return {&page, &popUp};
-}
-
-ScreenImage& button(GameObject& parent, const char* name, glm::vec2 at, const char* texture, float w, float h,
-                    const char* label = nullptr) {
-  ScreenImage& img = picture(parent, name, {at.x, at.y, 2.0f}, texture);
-  size(img, w, h);
-  if (label) {
-    ScreenText& t = words(img.gameObject(), (std::string(name) + "Text").c_str(), {0.0f, 0.004f, 0.5f});
-    t.text = label;
-    t.fontSize = std::max(11, img.engine().screenWidth() / 60);
-  }
-  return img;
-}
 
 }  // namespace
 
@@ -629,6 +582,7 @@ engine::GameObject& buildPopupCanvas(GameObject& adsObject) {
     social.InstagramCoinsTxt = coins[3];
     social.CloseBtn = &button(*p.popUp, "SocialClose", {0.735f, 0.72f}, "ui/btn_close", 72.0f, 72.0f);
   }
+  buildRewardPopups(canvas);
   // The three holders that are not pop-up pages.
   auto& exitWatch = child(canvas, "ExitWatch", {0.0f, 0.0f, 0.0f}).addComponent<ExitPopHandler>();
   exitWatch.ExitInNoNet = exitPage;

@@ -42,6 +42,8 @@ void MouseorbitImproved::start() {
   if (!PauseBtn) PauseBtn = findImage(e, {"PauseBtn"});
   if (!BellBtn) BellBtn = findImage(e, {"BellBtn"});
   if (!HornBtn) HornBtn = findImage(e, {"HornBtn"});
+  // The lever's own background: a finger dragging the lever must not turn the camera.
+  if (!AccelBg) AccelBg = findImage(e, {"SliderBG"});
   // Our HUD's brake button is BrakeBtn; "Slider (1)" is the name older scenes gave it.
   if (!breakBtn) breakBtn = findImage(e, {"Slider (1)", "BrakeBtn"});
 }

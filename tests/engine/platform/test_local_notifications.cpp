@@ -26,7 +26,7 @@ class SchedulerTest : public ::testing::Test {
     engine::LocalNotification n;
     n.id = id;
     n.delayHours = hours;
-    n.title = "Trainsim";
+    n.title = "Rail Drive";
     n.message = " come back";
     n.vibrationPatternMs = {500, 500};
     n.callbackData = std::move(data);
