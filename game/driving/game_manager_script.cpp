@@ -126,7 +126,9 @@ void GameManagerScript::TimeForLevels() {
 void GameManagerScript::ResetTimer() { startTime = static_cast<float>(engine().time().time()); }
 
 void GameManagerScript::ShowAd() {
-  if (ads::AdManager* ads = ads::AdManager::instance) ads->RunActions(ads::PageType::InGame, levelNumber_, 0);
+  if (!ads::AdManager::instance) return;
+  // The level's number is the one the scene carries (level selection chooses it by loading it).
+  ads::AdManager::instance->RunActions(ads::PageType::InGame, levelNumber_, 0);
 }
 
 void GameManagerScript::MakeTimeScale0() {
