@@ -135,7 +135,7 @@ const std::vector<Flag>& flags() {
          o.train = n;
          return std::nullopt;
        }},
-      {"--level", "N", "start level N (1 to 20) with the train of --train",
+      {"--level", "N", "play level N (1 to 20) through the loading screen, as level selection does; with --start-scene, the level that scene takes as the current one",
        [](Options& o, const std::string& v) -> std::optional<std::string> {
          int n = 0;
          if (auto err = positiveInt("--level", v, n, 20)) return err;
@@ -252,7 +252,6 @@ std::variant<Options, OptionsError> parseOptions(const std::vector<std::string>&
     if (auto err = flag->apply(o, value)) return OptionsError{*err};
   }
   if (o.screenshot.empty() != !o.screenshotAt) return OptionsError{"--screenshot and --at go together"};
-  if (o.level && !o.startScene.empty()) return OptionsError{"--level and --start-scene choose the first scene both; give one"};
   if (!o.autopilot.empty() && !o.script.empty()) return OptionsError{"--autopilot and --script both give the input; choose one"};
   if (o.soakRounds > 0 && o.autopilot.empty()) return OptionsError{"--soak needs --autopilot to play the levels"};
   if (o.soakRounds > 0 && (o.level || !o.startScene.empty()))

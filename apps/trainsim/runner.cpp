@@ -31,8 +31,9 @@
 #include "engine/platform/platform.hpp"
 #include "engine/store/store_module.hpp"
 #include "game/ads/ads.hpp"
-#include "game/screens/train_selection.hpp"
+#include "game/screens/screens.hpp"
 #include "game/shell/scene_catalogue.hpp"
+#include "game/shell/shell.hpp"
 
 namespace trainsim {
 namespace {
@@ -122,16 +123,21 @@ int run(const Options& given) {
   engine::WebViewPlugin::setPlatformClipboard(engine::setSdlClipboardText);
   e.install(std::make_unique<engine::PhysicsWorld>());
   installMedia(e, options);
+  if (options.headless)
+    engine::installSystemBridge(e, std::make_unique<engine::HeadlessSystemBridge>(e));
+  else
+    engine::installSystemBridge(e, std::make_unique<engine::DesktopSystemBridge>(e));
   if (options.train) game::screens::TrainSelection::trainno = *options.train;
 
   content::registerScenes(e.scenes());
+  if (options.level) game::screens::LevelSelection1::level = *options.level;
   std::optional<Soak> soak;
   if (options.soakRounds > 0) {
     soak.emplace(options.soakRounds);
     soak->start(e);
-  } else if (options.level) {
-    // Straight into the level; the menus will route this through the loading screen.
-    e.scenes().loadScene(game::scenes::level(*options.level));
+  } else if (options.level && options.startScene.empty()) {
+    // The way level selection starts a level: the level number, then the loading screen.
+    e.scenes().loadScene(game::scenes::Loading);
   } else if (!options.startScene.empty()) {
     if (!e.scenes().loadScene(options.startScene)) {
       std::fprintf(stderr, "trainsim: --start-scene: no scene named \"%s\"\n", options.startScene.c_str());

@@ -89,7 +89,6 @@ TEST(Runner, BadInputEndsTheRunWithAMessageNamingIt) {
       {"--size 8192x8192", "--size"},
       {"--level 0", "--level"},
       {"--level 21", "--level"},
-      {"--level 1 --start-scene Menu", "--level"},
       {"--now tomorrow", "--now"},
       {"--now '2026-12-24 09:30'", "--now"},
   };
