@@ -63,11 +63,11 @@ class CentreRow : public engine::Component {
   void lateUpdate() override {
     float width = 0.0f;
     for (ScreenText* t : texts)
-      if (t) width += engine::measureText(t->text, t->fontSize).width;
+      if (t) width += t->extent().width;
     if (texts.empty() || !texts.front()) return;
     // The first text ends where the row's first part ends, so the row starts there.
     const float screen = static_cast<float>(engine().screenWidth());
-    const float firstWidth = engine::measureText(texts.front()->text, texts.front()->fontSize).width;
+    const float firstWidth = texts.front()->extent().width;
     const float spot = texts.front()->anchor().x * screen;
     const float shift = (centre * screen - width * 0.5f) - (spot - firstWidth);
     for (ScreenText* t : texts)
