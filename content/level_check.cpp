@@ -49,11 +49,12 @@ void checkCurves(const LevelFile& level, const LevelPath& path, LevelCheck& out)
         int worst = 0;
         for (float x = s; x <= std::min(s + length, until); x += 5.0f)
           worst = std::max(worst, std::min(path.limitAt(x), static_cast<int>(kFastestTop)));
-        const float v = static_cast<float>(worst) * kMetresPerSecondPerSpeedUnit;
+        // As fast as a careful driver takes it (see kCarefulShare).
+        const float v = static_cast<float>(worst) * kCarefulShare * kMetresPerSecondPerSpeedUnit;
         const float lateral = v * v / seg.radius;
         if (lateral > kCurveShare * FlangeWatch::kFlangeLimit) {
           const int safe = static_cast<int>(std::sqrt(kCurveShare * FlangeWatch::kFlangeLimit * seg.radius) /
-                                            kMetresPerSecondPerSpeedUnit);
+                                            (kCarefulShare * kMetresPerSecondPerSpeedUnit));
           out.problems.push_back("the curve of radius " + metres(seg.radius) + " at " + metres(s) +
                                  " is taken at up to " + std::to_string(worst) + ": post a limit of " +
                                  std::to_string(safe) + " or less over it");
@@ -169,7 +170,7 @@ LevelCheck checkLevel(const LevelFile& level) {
   char text[160];
   // Whole percent: the margin is "about" its bounds, not to the tenth.
   const long percent = std::lround(out.margin * 100.0f);
-  const int most = tutorialsOf(*number).size() > 2 ? kMaxTutorialTimeMarginPercent : kMaxTimeMarginPercent;
+  const int most = *number <= kLastTutorialLevel ? kMaxTutorialTimeMarginPercent : kMaxTimeMarginPercent;
   if (percent < kMinTimeMarginPercent || percent > most) {
     std::snprintf(text, sizeof text,
                   "train %d needs %.0f s driven carefully: the countdown of %.0f s leaves %ld %%, not %d to %d %%",

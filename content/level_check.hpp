@@ -32,11 +32,12 @@ struct LevelCheck {
 // A careful driver keeps this share of every posted limit (and of the open line).
 constexpr float kCarefulShare = 0.9f;
 // The countdown must leave the slowest train driven carefully this share of spare time,
-// and not much more. The first level teaches the controls while its clock runs: it may
-// leave more.
+// and not much more. The first three levels teach (the controls and a stop, the junctions
+// and the head light, the signal crossing) while their clock runs: they may leave more.
 constexpr int kMinTimeMarginPercent = 15;
 constexpr int kMaxTimeMarginPercent = 30;
 constexpr int kMaxTutorialTimeMarginPercent = 90;
+constexpr int kLastTutorialLevel = 3;
 // The XP a driver at the limits earns must beat the target by this much.
 constexpr float kXpMargin = 0.10f;
 constexpr int kMinXpMargin = 20;

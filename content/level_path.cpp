@@ -35,6 +35,12 @@ int LevelPath::limitAt(float s) const {
   return limit;
 }
 
+float LevelPath::slopeAt(float s) const {
+  if (heights.size() < 2) return 0.0f;
+  const auto i = static_cast<std::size_t>(std::clamp(s / kHeightStep, 0.0f, static_cast<float>(heights.size() - 2)));
+  return (heights[i + 1] - heights[i]) / kHeightStep;
+}
+
 bool LevelPath::watchedAt(float s) const {
   return std::any_of(limits.begin(), limits.end(),
                      [s](const Section& sec) { return sec.watch && s >= sec.from && s <= sec.to; });
@@ -105,6 +111,12 @@ LevelPath buildLevelPath(const LevelFile& level, std::vector<std::string>* probl
   };
   spans(level.horns, path.horns);
   spans(level.crashes, path.crashes);
+  const Route* branch = path.branch.empty() ? nullptr : lines.find(path.branch);
+  for (float s = 0.0f; s <= path.length; s += LevelPath::kHeightStep) {
+    const bool onBranch = branch && s > path.branchFrom;
+    const Route& line = onBranch ? *branch : lines.main;
+    path.heights.push_back(line.at(std::min(onBranch ? s - path.branchFrom : s, line.length())).position.y);
+  }
   return path;
 }
 
@@ -130,12 +142,18 @@ PathTiming timePath(const LevelPath& path, const TrainModel& train, float limitS
   // Forward: pulling away on the train's curve; backward: braking in time for every cap.
   std::vector<float> v(cap.size());
   const float top = train.topSpeed * kMetresPerSecondPerSpeedUnit;
+  // Grades take from the pull going up and from the brake going down. A climb the train
+  // could not make is crawled up at walking pace, which the countdown then shows.
+  constexpr float kGravity = 9.81f, kCrawl = 1.0f;
   for (std::size_t i = 1; i < v.size(); ++i) {
-    const float accel = std::max(0.0f, (top - v[i - 1]) / train.timeConstant);
-    v[i] = std::min(cap[i], std::sqrt(v[i - 1] * v[i - 1] + 2.0f * accel * ds));
+    const float climb = kGravity * path.slopeAt(sAt(static_cast<int>(i)));
+    const float accel = (top - v[i - 1]) / train.timeConstant - climb;
+    v[i] = std::min(cap[i], std::sqrt(std::max(kCrawl * kCrawl, v[i - 1] * v[i - 1] + 2.0f * accel * ds)));
   }
-  for (std::size_t i = v.size() - 1; i-- > 0;)
-    v[i] = std::min(v[i], std::sqrt(v[i + 1] * v[i + 1] + 2.0f * train.brakeDecel * ds));
+  for (std::size_t i = v.size() - 1; i-- > 0;) {
+    const float brake = std::max(0.3f, train.brakeDecel + kGravity * path.slopeAt(sAt(static_cast<int>(i))));
+    v[i] = std::min(v[i], std::sqrt(v[i + 1] * v[i + 1] + 2.0f * brake * ds));
+  }
 
   float t = 0.0f;
   std::size_t nextStop = 0;

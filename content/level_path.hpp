@@ -54,6 +54,11 @@ struct LevelPath {
   std::vector<Junction> junctions;
   std::vector<Span> horns;
   std::vector<Span> crashes;    // crash volumes on the path (a sound level has none before its end)
+  std::vector<float> heights;   // of the line every kHeightStep metres along the path
+
+  static constexpr float kHeightStep = 10.0f;
+  // The rise per metre of the way here (negative going down).
+  float slopeAt(float s) const;
 
   // The posted limit at a distance (100 where none is posted).
   int limitAt(float s) const;

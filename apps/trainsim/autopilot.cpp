@@ -300,6 +300,8 @@ void Autopilot::drive(engine::Engine& engine, std::vector<InputEvent>& out) {
         ++l.nextStop;
         l.zoneEnteredAt = l.standingSince = -1.0;
         holdBrake(false, out);
+        // On the way again: another camera view for the next leg, as a player would try.
+        tap("CamBtn", out);
       }
       return;
     }
@@ -353,7 +355,9 @@ void Autopilot::drive(engine::Engine& engine, std::vector<InputEvent>& out) {
 
   // Speed: brake when well over the plan, else set the lever for it.
   const float target = targetSpeed(s);
-  if (speed > target + 3.0f) {
+  // Well over the plan, or about to go over the limit posted here (a down grade pushes).
+  const float limitHere = static_cast<float>(path.limitAt(s));
+  if (speed > std::min(target + 3.0f, limitHere - 0.5f)) {
     holdBrake(true, out);
     return;
   }
