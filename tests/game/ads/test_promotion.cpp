@@ -2,6 +2,8 @@
 // videos, more-games tiles and list, the coin-claim, rotating and reminder pop-ups.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 
 #include "engine/platform/local_notifications.hpp"
@@ -285,7 +287,9 @@ TEST_F(RewardPopups, TheUpgradePopUpAlternatesItsDesignsAndGrantsOnlyAWatchedVid
 TEST_F(RewardPopups, ARewardNotificationOpensItsPopUpWhoseClaimMakesWayForContinue) {
   engine::installNotificationScheduler(
       engine(), std::make_unique<engine::NotificationScheduler>(run->dir, std::string("Reward")));
-  start();  // the documents fail in more than the 2 s the pop-up waits
+  start();
+  // The pop-up opens 2 s after the start, however fast the documents fail.
+  advanceTo(std::max(clock(), 2.05));
   ASSERT_TRUE(shown("NotificationRewardPop"));
   advance(0.9);
   ASSERT_TRUE(tap("NotificationClaimBtn"));
