@@ -286,6 +286,9 @@ std::variant<LevelFile, LevelFileError> parseLevelFile(std::string_view text, co
     doc = json::parse(text);
   } catch (const json::parse_error& e) {
     return LevelFileError{file + ": not JSON at byte " + std::to_string(e.byte) + ": " + e.what()};
+  } catch (const json::exception& e) {
+    // A number too large for any type, say.
+    return LevelFileError{file + ": not readable JSON: " + e.what()};
   }
   try {
     LevelFile level = read(doc, file);

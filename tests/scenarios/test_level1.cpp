@@ -74,3 +74,39 @@ TEST(Level1, StandingStillItRunsOutOfTime) {
   EXPECT_EQ(storedInt(r.store, "LevelFailCondition"), 3);
   EXPECT_NE(r.run.err.find("time is up"), std::string::npos);
 }
+
+// The whole way as a new player goes it: a fresh store, the welcome page, the menu, no
+// purchase, train 1, level 1 through the loading screen (run A); then level 1 won by script
+// in a later run on that store, its result screen, next, and level 2 open and started (run B).
+TEST(Level1, FromAFreshStoreToAWinAndOnToLevel2) {
+  const auto dir = scenario::freshDir("level1-flow");
+  const std::string data = " --headless --data-dir " + (dir / "data").string();
+  std::ofstream(dir / "a.txt") << "4.0 tap AcceptBtn\n12.0 tap play\n13.5 tap play\n14.5 tap LevelBtn1\n";
+  auto a = scenario::runTrainsim("--script " + (dir / "a.txt").string() + " --until-scene Level1 --max-seconds 25" + data, dir);
+  ASSERT_EQ(a.exitCode, 0) << a.err;
+
+  // After the win: whatever the result screen shows first (an ad's close button included),
+  // next, then play in train selection, then level 2; a tap on an element not shown is skipped.
+  std::string script =
+      scenario::readFile(std::filesystem::path(std::getenv("TRAINSIM_SOURCE_DIR")) / "tests/fixtures/levels/level1_train1_win.txt");
+  ASSERT_FALSE(script.empty());
+  for (int tenth = 1750; tenth < 2150; tenth += 5) {
+    double t = tenth / 10.0;
+    for (const char* name : {"AdClose", "next", "play", "LevelBtn2"})
+      script += std::to_string(t += 0.1) + " tap " + name + "\n";
+  }
+  std::ofstream(dir / "b.txt") << script;
+  auto b = scenario::runTrainsim("--level 1 --train 1 --script " + (dir / "b.txt").string() +
+                                     " --until-scene Level2 --max-seconds 220 --dump-store" + data,
+                                 dir);
+  ASSERT_EQ(b.exitCode, 0) << b.err.substr(b.err.size() > 2000 ? b.err.size() - 2000 : 0);
+  for (const char* scene : {"Level1", "LevelComplete", "TrainSelection", "LevelSelection", "Level2"})
+    EXPECT_NE(b.err.find(std::string("scene loaded: ") + scene), std::string::npos) << scene;
+  const auto brace = b.out.find('{');
+  ASSERT_NE(brace, std::string::npos);
+  const json store = json::parse(b.out.substr(brace), nullptr, false);
+  EXPECT_EQ(storedInt(store, "unlockLevels"), 2);
+  EXPECT_EQ(storedInt(store, "TotalMoney"), 400) << "level 1's first win, nothing bought";
+  EXPECT_EQ(storedInt(store, "SessionCount"), 1);
+  std::filesystem::remove_all(dir);
+}
