@@ -2,7 +2,6 @@
 // videos, more-games tiles and list, the coin-claim, rotating and reminder pop-ups.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 
 #include "engine/platform/local_notifications.hpp"
@@ -286,9 +285,10 @@ TEST_F(RewardPopups, TheUpgradePopUpAlternatesItsDesignsAndGrantsOnlyAWatchedVid
 TEST_F(RewardPopups, ARewardNotificationOpensItsPopUpWhoseClaimMakesWayForContinue) {
   engine::installNotificationScheduler(
       engine(), std::make_unique<engine::NotificationScheduler>(run->dir, std::string("Reward")));
+  const double started = clock();
   start();
-  // The pop-up opens 2 s after the start, however fast the documents fail.
-  advanceTo(std::max(clock(), 2.05));
+  // The pop-up opens 2 s of game time after the start, however quickly the documents fail.
+  advanceTo(started + 2.1);
   ASSERT_TRUE(shown("NotificationRewardPop"));
   advance(0.9);
   ASSERT_TRUE(tap("NotificationClaimBtn"));
