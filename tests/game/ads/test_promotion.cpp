@@ -285,7 +285,10 @@ TEST_F(RewardPopups, TheUpgradePopUpAlternatesItsDesignsAndGrantsOnlyAWatchedVid
 TEST_F(RewardPopups, ARewardNotificationOpensItsPopUpWhoseClaimMakesWayForContinue) {
   engine::installNotificationScheduler(
       engine(), std::make_unique<engine::NotificationScheduler>(run->dir, std::string("Reward")));
-  start();  // the documents fail in more than the 2 s the pop-up waits
+  const double started = clock();
+  start();
+  // The pop-up opens 2 s of game time after the start, however quickly the documents fail.
+  advanceTo(started + 2.1);
   ASSERT_TRUE(shown("NotificationRewardPop"));
   advance(0.9);
   ASSERT_TRUE(tap("NotificationClaimBtn"));
