@@ -80,6 +80,7 @@ class CentreRow : public engine::Component {
 void ShowWithImage::lateUpdate() {
   if (!image) return;
   if (auto* text = gameObject().getComponent<ScreenText>()) text->setEnabled(image->isDrawn());
+  if (auto* own = gameObject().getComponent<ScreenImage>(); own && own != image) own->setEnabled(image->isDrawn());
 }
 
 void LightButtonLook::lateUpdate() {
