@@ -1,6 +1,7 @@
 // The ads layer in the real game, one run from launch: the documents from a local server,
-// the welcome page, the menu, a rewarded video on train selection, level 1 driven to its
-// end, and the interstitial of level complete shown and closed. A whole-level run: heavy.
+// the welcome page, the menu and its first daily reward, a rewarded video on train
+// selection, level 1 driven to its end, and the interstitial of level complete shown and
+// closed. A whole-level run: heavy.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,14 +49,15 @@ TEST(AdsFlow, MenuLevelCompleteWithAnInterstitialAndAVideoForCoinsOnTrainSelecti
 
   // The player's taps up to the level; then the level 1 drive that wins it, made for a run
   // that starts at the loading screen, moved to the moment level selection opens it.
-  const double levelTap = 22.0;
+  const double levelTap = 25.0;
   std::vector<std::pair<double, std::string>> events = {
       {4.0, "tap AcceptBtn"},       // the welcome page
-      {12.0, "tap play"},           // menu -> train selection
-      {13.5, "tap YouTubeBtn"},     // the channel bonus (500) shows the video button
-      {14.5, "tap watchVideoBtn"},  // the rewarded video (about 3.5 s)
-      {20.0, "tap AdClose"},        // closed after its end: 500 more
-      {21.0, "tap play"},           // -> level selection
+      {11.0, "tap claim"},          // the first day's reward (100) on the menu
+      {15.0, "tap play"},           // menu -> train selection
+      {16.5, "tap YouTubeBtn"},     // the channel bonus (500) shows the video button
+      {17.5, "tap watchVideoBtn"},  // the rewarded video (about 3.5 s)
+      {23.0, "tap AdClose"},        // closed after its end: 500 more
+      {24.0, "tap play"},           // -> level selection
       {levelTap, "tap LevelBtn1"}};
   std::ifstream drive(std::filesystem::path(std::getenv("TRAINSIM_SOURCE_DIR")) /
                       "tests/fixtures/levels/level1_train1_win.txt");
@@ -66,9 +68,9 @@ TEST(AdsFlow, MenuLevelCompleteWithAnInterstitialAndAVideoForCoinsOnTrainSelecti
     const std::size_t space = line.find(' ');
     events.emplace_back(std::stod(line.substr(0, space)) + levelTap + 1.0 / 60.0, line.substr(space + 1));
   }
-  // The interstitial's close button shows 3 s after the page; the level ends near 167 s and the drive lets go of the brake at 172.3 s,
+  // The interstitial's close button shows 3 s after the page; the level ends near 170 s and the drive lets go of the brake at 175.3 s,
   // so one of these taps closes it whatever the drive's exact length.
-  for (int t = 173; t <= 183; t += 2) events.emplace_back(t, "tap AdClose");
+  for (int t = 176; t <= 186; t += 2) events.emplace_back(t, "tap AdClose");
   std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::ostringstream script;
   script << std::fixed << std::setprecision(6);
@@ -77,7 +79,7 @@ TEST(AdsFlow, MenuLevelCompleteWithAnInterstitialAndAVideoForCoinsOnTrainSelecti
   const auto dir = scenario::freshDir("ads-flow");
   std::ofstream(dir / "script.txt") << script.str();
   const auto r = scenario::runTrainsim("--headless --config-base " + server.base() + " --script " +
-                                           (dir / "script.txt").string() + " --max-seconds 190 --dump-store --trace " +
+                                           (dir / "script.txt").string() + " --max-seconds 193 --dump-store --trace " +
                                            (dir / "trace.jsonl").string() + " --data-dir " + (dir / "data").string(),
                                        dir);
   ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 3000 ? r.err.size() - 3000 : 0);
@@ -89,8 +91,8 @@ TEST(AdsFlow, MenuLevelCompleteWithAnInterstitialAndAVideoForCoinsOnTrainSelecti
   EXPECT_NE(r.err.find("ad page: rewarded video closed after its end"), std::string::npos);
   EXPECT_NE(r.err.find("ad page: interstitial of PrimaryNetwork shows"), std::string::npos);
   EXPECT_NE(r.err.find("ad page: interstitial closed after its end"), std::string::npos);
-  // 500 for the channel, 500 for the video, 400 for the level.
-  EXPECT_EQ(storedInt(store, "TotalMoney"), 1400);
+  // 100 for the first day, 500 for the channel, 500 for the video, 400 for the level.
+  EXPECT_EQ(storedInt(store, "TotalMoney"), 1500);
   EXPECT_EQ(storedInt(store, "Pexo_Reward"), 1);
   EXPECT_EQ(storedInt(store, "Pexo_Normal_Complete"), 1);
   EXPECT_EQ(storedInt(store, "1_Start"), 1);
