@@ -80,6 +80,7 @@ class CentreRow : public engine::Component {
 void ShowWithImage::lateUpdate() {
   if (!image) return;
   if (auto* text = gameObject().getComponent<ScreenText>()) text->setEnabled(image->isDrawn());
+  if (auto* own = gameObject().getComponent<ScreenImage>(); own && own != image) own->setEnabled(image->isDrawn());
 }
 
 void LightButtonLook::lateUpdate() {
@@ -139,7 +140,7 @@ LevelHud buildLevelHud(engine::Scene& scene) {
                               {0.02f + w(strip.x) * 0.5f - w(49.0f) * 0.5f, 0.72f + h(strip.y) * 0.5f - h(49.0f) * 0.5f, 1.0f},
                               {49.0f, 49.0f});
   ScreenText& junctionLabel = words(scene, root, "JunctionLabel", {0.02f + w(strip.x) * 0.5f, 0.72f - 0.005f, 1.0f},
-                                    "JUNCTION", 90, TextAnchor::UpperCenter, kSky);
+                                    "JUNCTION", 80, TextAnchor::UpperCenter);
   addTextShadow(scene, junctionLabel.gameObject());
   const glm::vec2 lrPanel(350.0f, 100.0f);
   m.LeftRightBg = &picture(scene, root, "LeftRightBg", "ui/leftright_bg", {0.5f - w(lrPanel.x) * 0.5f, 0.015f, 0.0f}, lrPanel);

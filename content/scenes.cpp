@@ -1,24 +1,36 @@
 #include "content/scenes.hpp"
 
+#include <filesystem>
+#include <map>
+#include <system_error>
+
 #include "content/ads_showcase.hpp"
 #include "content/drive_test.hpp"
 #include "content/level_scene.hpp"
 #include "content/placeholder.hpp"
-#include "game/ads/ads.hpp"
+#include "content/screens_menus.hpp"
 #include "content/showcase.hpp"
 #include "game/driving/level_tables.hpp"
 #include "game/shell/scene_catalogue.hpp"
 
-#include <filesystem>
-#include <system_error>
-
 namespace content {
 namespace {
 
-// The start-up scene also carries the ads layer's object, which outlives every scene.
-void buildStartup(engine::SceneBuild& build) {
-  buildPlaceholder(build);
-  game::ads::createAdsObject(build.engine());
+// The screens around the levels; every other scene of the build order is a placeholder
+// until its builder exists.
+const std::map<std::string_view, engine::SceneBuilder>& screenBuilders() {
+  namespace s = game::scenes;
+  static const std::map<std::string_view, engine::SceneBuilder> builders = {
+      {s::Startup, buildStartupScreen},
+      {s::Title, buildTitleScreen},
+      {s::Menu, buildMenuScreen},
+      {s::TrainSelection, buildTrainSelectionScreen},
+      {s::LevelSelection, buildLevelSelectionScreen},
+      {s::Loading, buildLoadingScreen},
+      {s::LevelComplete, buildLevelCompleteScreen},
+      {s::LevelFailed, buildLevelFailedScreen},
+  };
+  return builders;
 }
 
 // A level whose file exists is built from it; the others wait for their files.
@@ -37,11 +49,12 @@ engine::SceneBuilder levelBuilder(int number) {
 
 void registerScenes(engine::SceneManager& scenes) {
   for (const std::string& name : game::scenes::buildOrder()) {
-    const auto level = game::driving::levelNumberOf(name);
-    if (level)
+    if (const auto level = game::driving::levelNumberOf(name)) {
       scenes.add(name, levelBuilder(*level));
-    else
-      scenes.add(name, name == game::scenes::Startup ? buildStartup : buildPlaceholder);
+      continue;
+    }
+    auto screen = screenBuilders().find(name);
+    scenes.add(name, screen != screenBuilders().end() ? screen->second : engine::SceneBuilder(buildPlaceholder));
   }
   scenes.add(kDriveTestScene, [](engine::SceneBuild& build) { buildDriveTest(build); });
   scenes.add("Showcase", buildShowcase);

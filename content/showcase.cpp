@@ -47,10 +47,6 @@ bool nearLine(const std::vector<std::vector<glm::vec3>>& lines, float x, float z
   return false;
 }
 
-glm::quat lookRotation(const glm::vec3& from, const glm::vec3& to) {
-  // The camera and lights look along their +z.
-  return glm::quatLookAt(-glm::normalize(to - from), glm::vec3(0, 1, 0));
-}
 
 struct Viewpoint {
   glm::vec3 from, to;
@@ -85,14 +81,7 @@ class ShowcaseTour : public engine::Component {
 };
 
 void addCamera(engine::Scene& scene, bool tour) {
-  engine::GameObject& cam = scene.createObject("Main Camera");
-  cam.setTag("MainCamera");
-  auto& camera = cam.addComponent<engine::Camera>();
-  camera.fieldOfView = 55.0f;
-  camera.nearClip = 0.5f;
-  camera.farClip = 1500.0f;
-  cam.transform().localPosition = kViews[0].from;
-  cam.transform().localRotation = lookRotation(kViews[0].from, kViews[0].to);
+  engine::GameObject& cam = addYardCamera(scene, 55.0f, kViews[0].from, kViews[0].to);
   if (tour) cam.addComponent<ShowcaseTour>();
 }
 
@@ -109,8 +98,28 @@ void addSun(engine::Scene& scene) {
   env.fogEnd = 1400.0f;
 }
 
-void build(engine::SceneBuild& build, bool tour) {
-  engine::Scene& scene = build.scene();
+}  // namespace
+
+glm::quat lookRotation(const glm::vec3& from, const glm::vec3& to) {
+  // The camera and lights look along their +z.
+  return glm::quatLookAt(-glm::normalize(to - from), glm::vec3(0, 1, 0));
+}
+
+engine::GameObject& addYardCamera(engine::Scene& scene, float fieldOfView, glm::vec3 from, glm::vec3 to) {
+  engine::GameObject& cam = scene.createObject("Main Camera");
+  cam.setTag("MainCamera");
+  auto& camera = cam.addComponent<engine::Camera>();
+  camera.fieldOfView = fieldOfView;
+  camera.nearClip = 0.5f;
+  camera.farClip = 1500.0f;
+  cam.transform().localPosition = from;
+  cam.transform().localRotation = lookRotation(from, to);
+  return cam;
+}
+
+glm::vec3 yardTrainFront(int n) { return {-kSidingSpacing * static_cast<float>(n), 0.0f, kYardFront}; }
+
+void buildStationYard(engine::Scene& scene) {
   const auto main = mainLine();
   std::vector<std::vector<glm::vec3>> tracks{main};
 
@@ -276,9 +285,14 @@ void build(engine::SceneBuild& build, bool tour) {
                     {house.at.x, terrain.heightAt(house.at.x, house.at.y), house.at.y}, house.yaw);
     m::addParts(scene, std::span(&p, 1), "House" + std::to_string(++h));
   }
-
-  addCamera(scene, tour);
   addSun(scene);
+}
+
+namespace {
+
+void build(engine::SceneBuild& build, bool tour) {
+  buildStationYard(build.scene());
+  addCamera(build.scene(), tour);
 }
 
 }  // namespace

@@ -31,8 +31,9 @@
 #include "engine/platform/platform.hpp"
 #include "engine/store/store_module.hpp"
 #include "game/ads/ads.hpp"
-#include "game/screens/train_selection.hpp"
+#include "game/screens/screens.hpp"
 #include "game/shell/scene_catalogue.hpp"
+#include "game/shell/shell.hpp"
 
 namespace trainsim {
 namespace {
@@ -122,16 +123,21 @@ int run(const Options& given) {
   engine::WebViewPlugin::setPlatformClipboard(engine::setSdlClipboardText);
   e.install(std::make_unique<engine::PhysicsWorld>());
   installMedia(e, options);
+  if (options.headless)
+    engine::installSystemBridge(e, std::make_unique<engine::HeadlessSystemBridge>(e));
+  else
+    engine::installSystemBridge(e, std::make_unique<engine::DesktopSystemBridge>(e));
   if (options.train) game::screens::TrainSelection::trainno = *options.train;
 
   content::registerScenes(e.scenes());
+  if (options.level) game::screens::LevelSelection1::level = *options.level;
   std::optional<Soak> soak;
   if (options.soakRounds > 0) {
     soak.emplace(options.soakRounds);
     soak->start(e);
-  } else if (options.level) {
-    // Straight into the level; the menus will route this through the loading screen.
-    e.scenes().loadScene(game::scenes::level(*options.level));
+  } else if (options.level && options.startScene.empty()) {
+    // The way level selection starts a level: the level number, then the loading screen.
+    e.scenes().loadScene(game::scenes::Loading);
   } else if (!options.startScene.empty()) {
     if (!e.scenes().loadScene(options.startScene)) {
       std::fprintf(stderr, "trainsim: --start-scene: no scene named \"%s\"\n", options.startScene.c_str());
@@ -232,13 +238,15 @@ int run(const Options& given) {
     // Headless frames run far faster than any network: while requests are open, give the
     // transfers a moment per frame so that a run of N seconds sees its downloads finish.
     if (!realTime && http && http->inFlight() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (!screenshotDone && e.time().time() + 1e-9 >= *options.screenshotAt) {
+    // Run time goes on while the game is paused, so --at-run can picture a pause.
+    const double shotClock = options.screenshotAtRunTime ? e.time().unscaledTime() : e.time().time();
+    if (!screenshotDone && shotClock + 1e-9 >= *options.screenshotAt) {
       screenshotDone = true;
       screenshotFailed = !display->saveScreenshot(e, options.screenshot);
       if (screenshotFailed)
         std::fprintf(stderr, "trainsim: cannot write the screenshot %s\n", options.screenshot.c_str());
       else
-        engine::log::info("screenshot: ", options.screenshot, " at ", e.time().time(), " s");
+        engine::log::info("screenshot: ", options.screenshot, " at ", shotClock, " s");
       if (endWithScreenshot) break;
     }
     if (realTime) {
@@ -294,7 +302,8 @@ int run(const Options& given) {
     return 3;
   }
   if (!screenshotDone && !g_interrupted) {
-    std::fprintf(stderr, "trainsim: the run ended before game time %.2f s; no screenshot\n", *options.screenshotAt);
+    std::fprintf(stderr, "trainsim: the run ended before %s time %.2f s; no screenshot\n",
+                 options.screenshotAtRunTime ? "run" : "game", *options.screenshotAt);
     return 3;
   }
   if (!wrongResult.empty()) {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/screens/level_selection.hpp"
 #include "game/screens/train_selection.hpp"
 #include "game/shell/scene_catalogue.hpp"
 
@@ -38,6 +39,8 @@ void Soak::start(engine::Engine& engine) {
 void Soak::load(engine::Engine& engine) {
   // The train picked before each level, round the eight of them.
   game::screens::TrainSelection::trainno = (level_ - 1 + round_) % kTrains + 1;
+  // The current level, as level selection sets it, so that the result screens pay for this one.
+  game::screens::LevelSelection1::level = level_;
   engine.scenes().loadScene(game::scenes::level(level_));
   resultSince_ = -1.0;
 }

@@ -56,14 +56,31 @@ int ScreenGui::pushInputFloor(float depth) {
   return nextFloorId_++;
 }
 
+namespace {
+
+long frameNow() {
+  const Engine* e = Engine::currentOrNull();
+  return e ? e->time().frameCount() : 0;
+}
+
+}  // namespace
+
 void ScreenGui::popInputFloor(int id) {
-  std::erase_if(floors_, [id](const Floor& f) { return f.id == id; });
+  const long now = frameNow();
+  for (Floor& f : floors_)
+    if (f.id == id && f.removedInFrame < 0) f.removedInFrame = now;
 }
 
 float ScreenGui::inputFloor() const {
+  const long now = frameNow();
   float floor = std::numeric_limits<float>::lowest();
-  for (const Floor& f : floors_) floor = std::max(floor, f.depth);
+  for (const Floor& f : floors_)
+    if (f.removedInFrame < 0 || f.removedInFrame == now) floor = std::max(floor, f.depth);
   return floor;
+}
+
+void ScreenGui::endOfFrame(Engine&) {
+  std::erase_if(floors_, [](const Floor& f) { return f.removedInFrame >= 0; });
 }
 
 float ScreenGui::inputFloorOf(const Engine& engine) {

@@ -25,6 +25,7 @@ struct DrawItem {
 class ScreenGui : public EngineModule {
  public:
   void guiPass(Engine& engine) override;
+  void endOfFrame(Engine& engine) override;
   // Back to front: ascending depth, creation order among equals.
   const std::vector<DrawItem>& drawList() const { return drawList_; }
   // The element on the active object of that name, or null. A disabled element is found
@@ -32,7 +33,9 @@ class ScreenGui : public EngineModule {
   static const ScreenElement* findElement(const Engine& engine, std::string_view objectName);
 
   // Modal layers (an ad, a pop-up, a web page): while one is up, presses reach only the
-  // elements drawn at or above its depth. The highest floor holds; ids remove them.
+  // elements drawn at or above its depth. The highest floor holds; ids remove them. A floor
+  // removed during a frame still holds to the end of that frame, so the press that closed
+  // a layer never also reaches the screen below it.
   int pushInputFloor(float depth);
   void popInputFloor(int id);
   // Lowest depth a press may reach; the lowest float when no layer is up.
@@ -59,6 +62,7 @@ class ScreenGui : public EngineModule {
   struct Floor {
     int id;
     float depth;
+    long removedInFrame = -1;  // -1 while it stands
   };
   std::vector<Floor> floors_;
   int nextFloorId_ = 1;

@@ -16,15 +16,20 @@ namespace {
 constexpr int kMaxFontSize = 512;
 constexpr std::uint64_t kKeepFrames = 120;  // a label not drawn for this long is freed
 
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> lines(1);
-  for (char c : text) {
-    if (c == '\n')
-      lines.emplace_back();
-    else
-      lines.back() += c;
+constexpr std::size_t kSpareEntries = 32;  // freed labels kept for reuse by the next new ones
+
+// Calls fn(line, index) for each line of the text, the line copied into `line` (kept by
+// the caller, so that its buffer is reused: the font library wants NUL-terminated text).
+template <typename Fn>
+void forEachLine(const std::string& text, std::string& line, Fn&& fn) {
+  std::size_t start = 0, index = 0;
+  while (true) {
+    const std::size_t end = text.find('\n', start);
+    line.assign(text, start, end == std::string::npos ? std::string::npos : end - start);
+    fn(line, index++);
+    if (end == std::string::npos) break;
+    start = end + 1;
   }
-  return lines;
 }
 
 }  // namespace
@@ -51,6 +56,7 @@ TextCache::TextCache() {
     return;
   }
   ttfStarted_ = true;
+  spare_.reserve(kSpareEntries);
   fontFile_ = findFontFile();
   if (fontFile_.empty()) log::error("render: no font file (assets/fonts or fonts-dejavu-core); texts are not drawn");
 }
@@ -76,13 +82,13 @@ TTF_Font* TextCache::font(int size) {
 TextExtent TextCache::measure(const std::string& text, int fontSize) {
   TTF_Font* f = font(fontSize);
   if (!f) return {0.0f, 0.0f};
-  const auto lines = splitLines(text);
-  int widest = 0;
-  for (const auto& line : lines) {
+  int widest = 0, lines = 0;
+  forEachLine(text, line_, [&](const std::string& line, std::size_t) {
     int w = 0, h = 0;
     if (!line.empty() && TTF_SizeUTF8(f, line.c_str(), &w, &h) == 0) widest = std::max(widest, w);
-  }
-  const int height = TTF_FontHeight(f) + (static_cast<int>(lines.size()) - 1) * TTF_FontLineSkip(f);
+    ++lines;
+  });
+  const int height = TTF_FontHeight(f) + (lines - 1) * TTF_FontLineSkip(f);
   return {static_cast<float>(widest), static_cast<float>(height)};
 }
 
@@ -105,17 +111,18 @@ TextTexture TextCache::get(const std::string& text, int fontSize, int column) {
   const int width = static_cast<int>(size.width), height = static_cast<int>(size.height);
   if (width <= 0 || height <= 0) return {};
   // White glyphs with coverage in alpha; the draw tints them. Rows bottom-up as GL wants.
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u, 0);
+  // The pixels are built in a kept buffer, so a read-out that changes often reuses it.
+  std::vector<std::uint8_t>& rgba = pixels_;
+  rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u, 0);
   for (std::size_t i = 0; i < rgba.size(); i += 4) rgba[i] = rgba[i + 1] = rgba[i + 2] = 255;
-  const auto lines = splitLines(text);
   const SDL_Color white{255, 255, 255, 255};
-  for (std::size_t li = 0; li < lines.size(); ++li) {
-    if (lines[li].empty()) continue;
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended(f, lines[li].c_str(), white);
-    if (!rendered) continue;
+  forEachLine(text, line_, [&](const std::string& line, std::size_t li) {
+    if (line.empty()) return;
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(f, line.c_str(), white);
+    if (!rendered) return;
     SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R,G,B,A
     SDL_FreeSurface(rendered);
-    if (!surface) continue;
+    if (!surface) return;
     const int top = static_cast<int>(li) * TTF_FontLineSkip(f);
     const int left = column == 0 ? 0 : column == 1 ? (width - surface->w) / 2 : width - surface->w;
     SDL_LockSurface(surface);
@@ -132,14 +139,23 @@ TextTexture TextCache::get(const std::string& text, int fontSize, int column) {
     }
     SDL_UnlockSurface(surface);
     SDL_FreeSurface(surface);
-  }
+  });
   TextTexture t{0, width, height};
   glGenTextures(1, &t.id);
   glBindTexture(GL_TEXTURE_2D, t.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   glGenerateMipmap(GL_TEXTURE_2D);
-  entries_[key] = Entry{t, frame_};
+  if (!spare_.empty()) {
+    // A freed label's map node, key buffer and all: no allocation once labels have come and gone.
+    auto node = std::move(spare_.back());
+    spare_.pop_back();
+    node.key() = key;
+    node.mapped() = Entry{t, frame_};
+    entries_.insert(std::move(node));
+  } else {
+    entries_[key] = Entry{t, frame_};
+  }
   return t;
 }
 
@@ -148,7 +164,10 @@ void TextCache::endFrame() {
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (frame_ - it->second.lastUsed > kKeepFrames) {
       glDeleteTextures(1, &it->second.texture.id);
-      it = entries_.erase(it);
+      auto next = std::next(it);
+      if (spare_.size() < kSpareEntries) spare_.push_back(entries_.extract(it));
+      else entries_.erase(it);
+      it = next;
     } else {
       ++it;
     }

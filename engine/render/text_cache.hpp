@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/gui/gui.hpp"
 
@@ -48,6 +49,9 @@ class TextCache {
   std::map<int, TTF_Font*> fonts_;
   std::unordered_map<std::string, Entry> entries_;
   std::string key_;
+  std::string line_;                    // scratch of one line, for the font library
+  std::vector<std::uint8_t> pixels_;    // scratch of a label's pixels
+  std::vector<std::unordered_map<std::string, Entry>::node_type> spare_;  // freed entries to reuse
   std::uint64_t frame_ = 0;
   bool ttfStarted_ = false;
 };

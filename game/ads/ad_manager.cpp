@@ -2,13 +2,21 @@
 
 #include <algorithm>
 
-#include "engine/core/log.hpp"
+#include "engine/core/core.hpp"
+#include "engine/platform/system_bridge.hpp"
+#include "engine/store/store_module.hpp"
+#include "engine/video/video.hpp"
 #include "game/ads/all_ads_handler.hpp"
+#include "game/ads/promotion.hpp"
 #include "game/ads/remote_config.hpp"
+#include "game/ads/xml_load_handler.hpp"
+#include "game/shell/prefs_keys.hpp"
+#include "game/shell/scene_catalogue.hpp"
 
 namespace game::ads {
 
 AdManager* AdManager::instance = nullptr;
+FirstRunPage* FirstRunPage::instance = nullptr;
 
 void AdManager::awake() {
   instance = this;
@@ -18,15 +26,85 @@ void AdManager::awake() {
   const RemoteConfig& remote = RemoteConfig::current();
   AllCommonUrl = remote.commonHost + "/ads2018/allcomman.xml";
   MenuAdUrl = remote.menuAdHost + std::string(menuAdPath(Game_Category));
+  if (!SplashVideoFile.empty()) {
+    engine::GameObject& holder = gameObject().scene().createObject("SplashVideo", &transform());
+    splash_ = &holder.addComponent<engine::VideoPlayer>();
+    splash_->url = SplashVideoFile;
+    splash_->fullScreen = true;
+    splash_->play();
+  }
+  if (engine::SystemBridge* bridge = engine::systemBridge()) bridge->keepScreenOn();
 }
 
 void AdManager::start() {
+  // The splash holds the start-up back; what follows only waits for it to end.
+  startRoutine(firstSceneAfterSplash());
+  // Sessions: the first run is session 1.
+  engine::PrefsStore& store = engine::prefs();
+  store.setInt(game::keys::SessionCount, store.getInt(game::keys::SessionCount, 0) + 1);
+  SessionCount = store.getInt(game::keys::SessionCount);
+  gameObject().setName("AdManager");
   SetInitialAdIndex(false);
+  if (AllAdsHandler* networks = AllAdsHandler::instance) networks->ThirdNetworkOn = 0;
   registerPopups();
+  store.setInt(game::keys::LevelsPageNavigationCount, 0);
+  store.setInt(game::keys::UpgradePageNavigationCount, 0);
+}
+
+void AdManager::onEnable() {
+  sceneListener_ = engine().scenes().addSceneLoadedListener([this](engine::Scene& scene) {
+    if (scene.buildIndex() == game::scenes::TitleBuildIndex) showLoading(false);
+  });
+}
+
+void AdManager::onDisable() {
+  if (sceneListener_) engine().scenes().removeSceneLoadedListener(sceneListener_);
+  sceneListener_ = 0;
 }
 
 void AdManager::onDestroy() {
   if (instance == this) instance = nullptr;
+}
+
+bool AdManager::isSplashPlaying() const { return splash_ && splash_->isPlaying(); }
+
+engine::Routine AdManager::firstSceneAfterSplash() {
+  if (isSplashPlaying()) {
+    engine::WaitUntil splashDone{[this] { return !isSplashPlaying(); }};
+    co_await splashDone;
+  }
+  if (splash_) {
+    engine().destroy(splash_->gameObject());
+    splash_ = nullptr;
+  }
+  showLoading(true);
+  LoadFirstScene();
+}
+
+void AdManager::showLoading(bool shown) {
+  if (Loading) Loading->setActive(shown);
+}
+
+void AdManager::LoadFirstScene() {
+  showLoading(false);
+  if (!engine::prefs().hasKey(game::keys::IsGotWelcomeGift)) {
+    if (FirstRunPage::instance)
+      FirstRunPage::instance->Open();
+    else
+      engine::log::warn("AdManager: no first-run page in this scene; the start-up waits for it");
+    return;
+  }
+  if (IsMenuLoaded) return;
+  showLoading(true);
+  float wait = 4.0f;
+  const XMLLoadHandler* xml = XMLLoadHandler::Instance;
+  if (xml && xml->IsXmlDataLoaded && MenuAdInPages[0] == 0) {
+    wait = 0.0f;
+  } else {
+    const MenuAdPageHandler* page = MenuAdPageHandler::instance;
+    wait = page && page->MenuAdImgNew ? 0.0f : 4.0f;
+  }
+  OpenMenuScene(wait, false);
 }
 
 void AdManager::SetInitialAdIndex(bool IsGotXmlData) {
@@ -59,6 +137,26 @@ void AdManager::SetCurrentMenuAdIndex() {
 void AdManager::OpenMenuScene(float waitTime, bool IsFromXml) {
   menuSceneRequests.push_back({waitTime, IsFromXml});
   engine::log::info("OpenMenuScene wait=", waitTime, " fromXml=", IsFromXml ? "true" : "false");
+  startRoutine(openMenuAfter(waitTime));
+}
+
+engine::Routine AdManager::openMenuAfter(float waitTime) {
+  if (waitTime > 0.0f) co_await engine::WaitForSeconds{waitTime};
+  if (isSplashPlaying()) {
+    engine::WaitUntil splashDone{[this] { return !isSplashPlaying(); }};
+    co_await splashDone;
+  }
+  if (IsMenuLoaded) co_return;
+  IsMenuLoaded = true;
+  engine().scenes().loadScene(game::scenes::TitleBuildIndex);
+}
+
+std::string_view pageName(PageType page) {
+  static constexpr std::string_view names[] = {"Menu",      "LvlSelection", "Upgrade",    "InGame",
+                                               "LC",        "LF",           "PreLF",      "PLFToLF",
+                                               "PLFToGame", "PauseReset",   "LCPage",     "LFPage"};
+  const auto i = static_cast<std::size_t>(page);
+  return i < std::size(names) ? names[i] : "unknown";
 }
 
 std::string_view menuAdPath(GameCategory category) {

@@ -1,13 +1,15 @@
 #pragma once
-// The coordinator of the ads layer: here, the settings that the remote documents fill and
-// the media lists that the loader downloads into. Page reports, interstitial turns and the
-// start-up sequence are a later piece of work.
+// The coordinator of the ads layer: the start-up sequence (splash video, first-run page,
+// opening the title screen), the session count, the settings that the remote documents
+// fill, the media lists that the loader downloads into, the page reports with their
+// interstitial turns, and the rewarded videos.
 #include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/core/routine.hpp"
 #include "engine/core/trace.hpp"
 #include "engine/core/texture.hpp"
 #include "game/ads/ad_types.hpp"
@@ -15,9 +17,21 @@
 
 namespace engine {
 class GameObject;
-}
+class Scene;
+class VideoPlayer;
+}  // namespace engine
 
 namespace game::ads {
+
+// The first-run page as the start-up sequence reaches it; the page itself is a screen of
+// the game, which registers itself here when it wakes.
+class FirstRunPage {
+ public:
+  static FirstRunPage* instance;
+  virtual ~FirstRunPage() = default;
+  virtual void Open() = 0;
+  virtual bool isOpen() const = 0;
+};
 
 class AdManager : public engine::Component {
  public:
@@ -63,6 +77,8 @@ class AdManager : public engine::Component {
   std::vector<engine::GameObject*> Allpopups;
   std::string Privacypolicyurl = "https://www.example.net/trainsim/privacy";
   std::string Termofserviceurl = "https://www.example.net/trainsim/terms";
+  // The packed start-up video, played full screen on black; empty for none.
+  std::string SplashVideoFile = "video/SplashVideo.mp4";
 
   // Filled from the common document.
   std::vector<int> RatingPopInLevels;
@@ -95,7 +111,7 @@ class AdManager : public engine::Component {
   std::vector<engine::TextureRef> MgImgList;
   std::vector<int> MiniGameAdsDownloadedIndexList;
 
-  // What OpenMenuScene was asked, until the start-up sequence exists to act on it.
+  // Every request of OpenMenuScene in this run, for the loader's checks.
   struct MenuSceneRequest {
     float waitTime;
     bool IsFromXml;
@@ -104,14 +120,22 @@ class AdManager : public engine::Component {
 
   void awake() override;
   void start() override;
+  void onEnable() override;
+  void onDisable() override;
   void onDestroy() override;
 
   void SetInitialAdIndex(bool IsGotXmlData);
   void SetCurrentMenuAdIndex();
-  // First version: records and logs the request (the title screen opening is a later piece).
+  // The first-run check: the welcome page until its terms are accepted, then (once per
+  // run) the title screen after the wait that the menu-ad picture needs.
+  void LoadFirstScene();
+  // Opens the title screen (build position 1) after waitTime seconds, at most once per run
+  // and never while the splash video still plays. Every request is also kept in
+  // menuSceneRequests, for the loader's checks.
   void OpenMenuScene(float waitTime, bool IsFromXml);
-  // The first-run page does not exist yet, so it is never showing.
-  bool isFirstRunPageShowing() const { return false; }
+  bool isFirstRunPageShowing() const { return FirstRunPage::instance && FirstRunPage::instance->isOpen(); }
+  // True until the splash video has played to its end (or could not be played).
+  bool isSplashPlaying() const;
 
   // ---- Page reports, interstitial turns and pre-loads (ad_manager_pages.cpp) ----
   // The makers' developer page in the application store, and the makers' social pages.
@@ -139,8 +163,10 @@ class AdManager : public engine::Component {
   void ShowSocialBtns();
   void HideSocialBtns();
   void ShowMoreGames();
-  // Hook for pop-ups that follow the session count; this game has none.
-  void Opensessionbasedpopups() {}
+  // Pop-ups that follow the session count: the rotating session reward, once in a run of
+  // every SessionRewardEvery-th session from the third on, when nothing else is on the menu.
+  int SessionRewardEvery = 3;
+  void Opensessionbasedpopups();
   // What runs when the upgrade pop-up closes (the screen that opened it goes on); run once.
   std::function<void()> UpgradeUnlockCallback;
   void UpgradeUnlockPopupCheckDone();
@@ -190,6 +216,12 @@ class AdManager : public engine::Component {
   void menuAdStep(int position, bool& flag, bool onlyOnceApplies);
   void levelMarker(int LvlNo, const char* suffix);
   void followAction(const std::string& url, std::string_view usedKey, int rewardCoins);
+  engine::Routine openMenuAfter(float waitTime);
+  engine::Routine firstSceneAfterSplash();
+  void showLoading(bool shown);
+
+  engine::VideoPlayer* splash_ = nullptr;
+  int sceneListener_ = 0;
   engine::TracedValue traceTurns_, traceTurn_, traceOutcomes_, traceOutcome_;
 };
 

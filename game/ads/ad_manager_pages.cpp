@@ -11,6 +11,7 @@
 #include "game/ads/links.hpp"
 #include "game/ads/popups.hpp"
 #include "game/ads/promotion.hpp"
+#include "game/ads/reward_popups.hpp"
 #include "game/shell/prefs_keys.hpp"
 
 namespace game::ads {
@@ -258,6 +259,16 @@ void AdManager::ShowLCMoreGames() {
 
 void AdManager::HideLCMoreGames() {
   if (MoreGamesHandler* mg = MoreGamesHandler::instance) mg->Close();
+}
+
+void AdManager::Opensessionbasedpopups() {
+  Dailyrewardscript* pop = Dailyrewardscript::Obj;
+  const int sessions = engine::prefs().getInt(keys::SessionCount);
+  if (!pop || Sessionpopupopened || sessions < 3 || SessionRewardEvery <= 0 || sessions % SessionRewardEvery != 0)
+    return;
+  // Not over the daily reward panel, the menu-ad page or another pop-up.
+  if (IsMenuadloaded || Checkanyactivepopupmethod() || engine().find("daily")) return;
+  pop->EnableDailyrewardpopup();
 }
 
 void AdManager::UpgradeUnlockPopupCheckDone() {

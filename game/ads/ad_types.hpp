@@ -15,6 +15,8 @@ enum class PageType {
   Menu = 0, LvlSelection, Upgrade, InGame, LC, LF, PreLF, PLFToLF, PLFToGame, PauseReset, LCPage, LFPage
 };
 
+// The page's name as the log and the marker keys spell it ("Menu", "LC", ...).
+std::string_view pageName(PageType page);
 // The path of the category's menu-ad document on the menu-ad host.
 std::string_view menuAdPath(GameCategory category);
 // The element of the menu-ad document that holds this orientation's pictures.

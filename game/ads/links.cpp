@@ -1,36 +1,28 @@
 #include "game/ads/links.hpp"
 
-#include <algorithm>
-#include <cctype>
-
 #include "engine/core/log.hpp"
+#include "engine/platform/system_bridge.hpp"
 
 namespace game::ads {
 namespace {
 
-bool recordOnly(const std::string& url) {
+// The platform's opener when the runner installed one; otherwise the address is only logged.
+bool throughThePlatform(const std::string& url) {
+  if (engine::systemBridge()) return engine::openLink(url);
   engine::log::info("open link: ", engine::log::printable(url));
   return true;
 }
 
 LinkOpener& slot() {
-  static LinkOpener opener = recordOnly;
+  static LinkOpener opener = throughThePlatform;
   return opener;
 }
 
 }  // namespace
 
-bool isGameLink(const std::string& url) {
-  const std::size_t colon = url.find(':');
-  if (colon == std::string::npos) return false;
-  std::string scheme = url.substr(0, colon);
-  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-  const bool known = scheme == "https" || scheme == "http" || scheme == "market";
-  // Control characters never reach an opener.
-  return known && std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
-}
+bool isGameLink(const std::string& url) { return engine::isOpenableLink(url); }
 
-void setLinkOpener(LinkOpener opener) { slot() = opener ? std::move(opener) : LinkOpener(recordOnly); }
+void setLinkOpener(LinkOpener opener) { slot() = opener ? std::move(opener) : LinkOpener(throughThePlatform); }
 
 bool openLink(const std::string& url) {
   if (!isGameLink(url)) {

@@ -8,8 +8,8 @@ namespace game::ads {
 
 using LinkOpener = std::function<bool(const std::string& url)>;
 
-// Null puts back the default, which records the address in the log and accepts only the
-// schemes the game uses (https, http, market).
+// Null puts back the default: the platform's link opener (engine::openLink), or only a log
+// line when the run has none. Either way only the schemes the game uses get through.
 void setLinkOpener(LinkOpener opener);
 // True when the address was handed on.
 bool openLink(const std::string& url);

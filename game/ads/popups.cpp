@@ -7,6 +7,7 @@
 #include "engine/core/core.hpp"
 #include "engine/gui/gui.hpp"
 #include "engine/input/input.hpp"
+#include "engine/platform/system_bridge.hpp"
 #include "engine/platform/web_view_plugin.hpp"
 #include "engine/store/store_module.hpp"
 #include "engine/tween/tween.hpp"
@@ -482,7 +483,17 @@ void WebViewController::ExitApp() {
 }
 
 void quitApp(engine::Engine& engine) {
-  // The frame ends normally and the runner shuts the engine down, which commits the store.
+  // The platform leaves the game its own way (the desktop and headless bridges end the run
+  // loop); the frame ends normally and the runner shuts the engine down, which commits the
+  // store. A platform that refuses is logged, and the run loop ends all the same.
+  if (engine::SystemBridge* bridge = engine::systemBridge()) {
+    try {
+      bridge->closeApplication();
+      return;
+    } catch (const std::exception& e) {
+      engine::log::warn("leaving the game: the platform refused (", e.what(), "); the run ends here");
+    }
+  }
   engine.requestQuit();
 }
 

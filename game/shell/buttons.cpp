@@ -1,5 +1,7 @@
 #include "game/shell/buttons.hpp"
 
+#include "engine/tween/tween.hpp"
+
 namespace game::shell {
 namespace {
 
@@ -13,10 +15,40 @@ bool pointerOn(const engine::ScreenImage& image, PointerState state) {
          image.hit(in->pointerPosition());
 }
 
+// Remembers the resting scale of a punched image, so that punches never pile up.
+class ImagePunch : public engine::Component {
+ public:
+  engine::ScreenImage* image = nullptr;
+  glm::vec2 resting{0.0f};
+  engine::TweenId running = 0;
+};
+
 }  // namespace
 
 bool pressedOn(const engine::ScreenImage& image) { return pointerOn(image, &engine::Input::pointerPressed); }
 bool heldOn(const engine::ScreenImage& image) { return pointerOn(image, &engine::Input::pointerHeld); }
 bool releasedOn(const engine::ScreenImage& image) { return pointerOn(image, &engine::Input::pointerReleased); }
+
+void pressFeedback(engine::ScreenImage& image, glm::vec2 amount, float duration) {
+  engine::GameObject& object = image.gameObject();
+  ImagePunch* punch = nullptr;
+  for (const auto& c : object.components())
+    if (auto* p = dynamic_cast<ImagePunch*>(c.get()); p && p->image == &image) punch = p;
+  if (!punch) {
+    punch = &object.addComponent<ImagePunch>();
+    punch->image = &image;
+  }
+  if (punch->running && engine::tween::isTweening(object, punch->running)) {
+    engine::tween::stop(object, punch->running);
+    image.scale = punch->resting;
+  }
+  punch->resting = image.scale;
+  engine::TweenOptions options;
+  options.duration = duration;
+  options.ease = engine::Ease::Linear;
+  punch->running = engine::tween::value(
+      object, 0.0f, 1.0f,
+      [punch, amount](float t) { punch->image->scale = punch->resting + amount * engine::punch(t); }, options);
+}
 
 }  // namespace game::shell

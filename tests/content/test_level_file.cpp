@@ -77,6 +77,8 @@ TEST(LevelFile, ABadFileNamesTheFileAndThePlace) {
   }
   EXPECT_NE(errorOf("{\"scene\": ").find("test.json: not JSON at byte"), std::string::npos);
   EXPECT_NE(errorOf("[1, 2]").find("test.json: /: must be an object"), std::string::npos);
+  // A number no type can hold is refused too (the JSON reader throws another kind for it).
+  EXPECT_NE(errorOf("{\"stops\": 8e888}").find("test.json: not readable JSON"), std::string::npos);
 }
 
 TEST(LevelFile, Level1IsTheTutorialWithTwoStationsALimitAHornAndAJunction) {

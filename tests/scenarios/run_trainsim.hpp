@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,18 @@ struct RunResult {
 };
 
 inline std::string readFile(const std::filesystem::path& p) { return engine::readFile(p).value_or(std::string()); }
+
+// For runs of a sanitizer build that draw: Mesa leaves a few blocks behind at exit that
+// LeakSanitizer cannot attribute once the driver is unloaded, and slow unwinding deadlocks
+// against LLVM's JIT (llvmpipe), so the children skip the leak check and use Mesa's softpipe.
+inline void sanitizerFriendlyGlChildren() {
+  std::string options = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+  if (options.find("detect_leaks=0") == std::string::npos)
+    setenv("ASAN_OPTIONS", (options.empty() ? "" : options + ":").append("detect_leaks=0").c_str(), 1);
+#if defined(__SANITIZE_ADDRESS__)
+  setenv("GALLIUM_DRIVER", "softpipe", 0);
+#endif
+}
 
 // A fresh folder per test under the system temp folder.
 inline std::filesystem::path freshDir(const std::string& name) {

@@ -80,6 +80,7 @@ TEST(Runner, BadInputEndsTheRunWithAMessageNamingIt) {
       {"--script " + (dir / "bad.txt").string(), "line 2"},
       {"--screenshot " + (dir / "a.png").string(), "--at"},
       {"--at -1", "--at"},
+      {"--at-run soon", "--at-run"},
       {"--data-dir ''", "--data-dir"},
       {"--config-base http://", "--config-base"},
       {"--config-base https:///ads", "--config-base"},
@@ -89,7 +90,6 @@ TEST(Runner, BadInputEndsTheRunWithAMessageNamingIt) {
       {"--size 8192x8192", "--size"},
       {"--level 0", "--level"},
       {"--level 21", "--level"},
-      {"--level 1 --start-scene Menu", "--level"},
       {"--now tomorrow", "--now"},
       {"--now '2026-12-24 09:30'", "--now"},
   };
@@ -162,7 +162,7 @@ TEST(Runner, HelpListsEveryFlag) {
   EXPECT_EQ(r.exitCode, 0);
   for (const char* flag : {"--headless", "--data-dir", "--size", "--fps", "--seed", "--script", "--start-scene",
                            "--until-scene", "--max-seconds", "--dump-store", "--log", "--trace", "--screenshot", "--at",
-                           "--record", "--replay", "--level", "--now", "--opened-from-notification"})
+                           "--at-run", "--record", "--replay", "--level", "--now", "--opened-from-notification"})
     EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }
 

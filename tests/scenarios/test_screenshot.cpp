@@ -12,17 +12,8 @@ using scenario::runTrainsim;
 
 namespace {
 
-// For runs of a sanitizer build: Mesa leaves a few blocks behind at exit that LeakSanitizer
-// cannot attribute once the driver is unloaded, and slow unwinding deadlocks against
-// LLVM's JIT (llvmpipe), so the children skip the leak check and use Mesa's softpipe.
 struct SanitizerFriendlyChildren : ::testing::Environment {
-  void SetUp() override {
-    std::string options = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
-    setenv("ASAN_OPTIONS", (options.empty() ? "" : options + ":").append("detect_leaks=0").c_str(), 1);
-#if defined(__SANITIZE_ADDRESS__)
-    setenv("GALLIUM_DRIVER", "softpipe", 0);
-#endif
-  }
+  void SetUp() override { scenario::sanitizerFriendlyGlChildren(); }
 };
 [[maybe_unused]] auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new SanitizerFriendlyChildren);
 

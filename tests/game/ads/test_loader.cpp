@@ -1,6 +1,8 @@
 // Loading the remote documents and their media from a real local HTTP server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/game/ads/ads_test_support.hpp"
 
 using namespace game::ads;
@@ -80,7 +82,9 @@ TEST_F(Loader, FullDocumentsFillTheSettingsAndFetchTheirMedia) {
   EXPECT_EQ(ads.CurrentMenuAdIndex, 0);
   EXPECT_EQ(MenuAdPageHandler::instance->MenuAdImgNew, ads.MenuAdTextures[0]);
   ASSERT_FALSE(ads.menuSceneRequests.empty());
-  EXPECT_TRUE(ads.menuSceneRequests.back().IsFromXml);
+  // The reader asked for the menu (the start-up's own request after the splash may follow).
+  EXPECT_TRUE(std::any_of(ads.menuSceneRequests.begin(), ads.menuSceneRequests.end(),
+                          [](const AdManager::MenuSceneRequest& r) { return r.IsFromXml; }));
   EXPECT_EQ(ads.MgLink, "market://search?q=pub:common");
 
   // Three more-games slots with one address: one fetch fills them all and builds the list.

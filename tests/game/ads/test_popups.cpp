@@ -1,6 +1,7 @@
 // The engagement pop-ups and the web-view plug-in stand-in, driven by taps and the back key.
 #include <gtest/gtest.h>
 
+#include "engine/platform/system_bridge.hpp"
 #include "engine/platform/web_view_plugin.hpp"
 #include "game/shell/buttons.hpp"
 #include "tests/game/ads/ads_world.hpp"
@@ -152,6 +153,21 @@ TEST_F(Popups, TheBackKeyOpensAndClosesTheExitPopUpWithoutANetwork) {
   advance(0.6);
   ASSERT_TRUE(tap("YesBtn"));
   EXPECT_TRUE(engine().quitRequested());
+}
+
+TEST_F(Popups, YesLeavesThroughThePlatformAndARefusalStillEndsTheRun) {
+  struct Refusing : engine::SystemBridge {
+    void closeApplication() override { throw std::runtime_error("finish() refused"); }
+    bool handOver(const std::string&) override { return true; }
+  };
+  start();
+  engine::installSystemBridge(engine(), std::make_unique<Refusing>());
+  engine::forceReachability(false);
+  back();
+  advance(0.6);
+  ASSERT_TRUE(tap("YesBtn"));
+  EXPECT_TRUE(engine().quitRequested());
+  EXPECT_TRUE(log.contains("the platform refused (finish() refused)"));
 }
 
 TEST_F(Popups, WithANetworkTheBackKeyGoesToTheWebExitPageAndBack) {

@@ -260,6 +260,31 @@ TEST_F(RewardPopups, TheSessionRewardShowsTheStoredDesignAndItsButtonsAfterThree
   EXPECT_EQ(pop.shownDesign(), 0);
 }
 
+TEST_F(RewardPopups, TheMenuOpensTheSessionRewardOnEveryThirdSessionOnceARun) {
+  start();
+  struct Case {
+    int sessions;
+    bool opens;
+  };
+  for (const Case& c : {Case{1, false}, Case{2, false}, Case{3, true}, Case{4, false}, Case{6, true}}) {
+    SCOPED_TRACE(c.sessions);
+    store().setInt("SessionCount", c.sessions);
+    ads().Sessionpopupopened = false;
+    ads().Opensessionbasedpopups();
+    EXPECT_EQ(shown("SessionRewardPop"), c.opens);
+    if (c.opens) {
+      Dailyrewardscript::Obj->gameObject().setActive(false);
+      ads().Opensessionbasedpopups();
+      EXPECT_FALSE(shown("SessionRewardPop")) << "once a run";
+    }
+  }
+  // Never over the daily reward panel.
+  engine().scenes().activeScene().createObject("daily");
+  ads().Sessionpopupopened = false;
+  ads().Opensessionbasedpopups();
+  EXPECT_FALSE(shown("SessionRewardPop"));
+}
+
 TEST_F(RewardPopups, TheUpgradePopUpAlternatesItsDesignsAndGrantsOnlyAWatchedVideo) {
   start();
   Watchvideoupgradescript& pop = *Watchvideoupgradescript::Obj;
@@ -285,7 +310,10 @@ TEST_F(RewardPopups, TheUpgradePopUpAlternatesItsDesignsAndGrantsOnlyAWatchedVid
 TEST_F(RewardPopups, ARewardNotificationOpensItsPopUpWhoseClaimMakesWayForContinue) {
   engine::installNotificationScheduler(
       engine(), std::make_unique<engine::NotificationScheduler>(run->dir, std::string("Reward")));
-  start();  // the documents fail in more than the 2 s the pop-up waits
+  const double started = clock();
+  start();
+  // The pop-up opens 2 s of game time after the start, however quickly the documents fail.
+  advanceTo(started + 2.1);
   ASSERT_TRUE(shown("NotificationRewardPop"));
   advance(0.9);
   ASSERT_TRUE(tap("NotificationClaimBtn"));
