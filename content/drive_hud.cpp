@@ -67,13 +67,7 @@ ScreenText& label(engine::Scene& scene, GameObject& parent, const char* name, gl
   t.text = std::move(text);
   t.fontSize = fontSize(scene, 60);
   t.alignment = alignment;
-  if (shadowed) {
-    GameObject& s = scene.createObject(std::string(name) + " Shadow", &o.transform());
-    s.transform().localPosition = {0.0f, 0.0f, -0.5f};
-    auto& copy = s.addComponent<ScreenText>();
-    copy.color = {0.0f, 0.0f, 0.0f, 0.75f};
-    s.addComponent<TextShadow>().of = &t;
-  }
+  if (shadowed) addTextShadow(scene, o);
   return t;
 }
 
@@ -88,6 +82,16 @@ ScreenImage& panel(engine::Scene& scene, GameObject& parent, const char* name, f
 }
 
 }  // namespace
+
+void addTextShadow(engine::Scene& scene, GameObject& label) {
+  auto* text = label.getComponent<ScreenText>();
+  if (!text) return;
+  GameObject& s = scene.createObject(label.name() + " Shadow", &label.transform());
+  s.transform().localPosition = {0.0f, 0.0f, -0.5f};
+  auto& copy = s.addComponent<ScreenText>();
+  copy.color = {0.0f, 0.0f, 0.0f, 0.75f};
+  s.addComponent<TextShadow>().of = text;
+}
 
 void TextShadow::lateUpdate() {
   auto* self = gameObject().getComponent<ScreenText>();

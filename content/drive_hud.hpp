@@ -35,6 +35,8 @@ class TextShadow : public engine::Component {
   engine::ScreenText* of = nullptr;
   void lateUpdate() override;
 };
+// Gives a label its shadow, a child just behind it.
+void addTextShadow(engine::Scene& scene, engine::GameObject& label);
 
 // Shows the speed the train is doing in km/h, from the train's Checking.
 class SpeedReadout : public engine::Component {

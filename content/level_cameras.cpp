@@ -1,5 +1,6 @@
 #include "content/level_cameras.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "content/drive_scenery.hpp"
@@ -45,17 +46,19 @@ engine::Camera& lens(engine::GameObject& o, float depth) {
 }  // namespace
 
 glm::vec3 driverSeat(int n) {
-  // Each cab's windscreen, seen from a seat on the right-hand side of the desk.
+  // Just ahead of the windscreen at the driver's eye height: the model's own (opaque) glass
+  // stays behind the lens, and the cab overlay frames the view with its windows and desk.
+  const float front = 0.5f * leadVehicleLength(n) + 0.4f;
   switch (n) {
-    case 1: return {0.55f, 3.3f, -3.1f};   // steam: cab behind the boiler
-    case 2: return {0.7f, 3.05f, -2.3f};   // shunter: tall cab at the rear
-    case 3: return {0.6f, 3.45f, 6.7f};    // road diesel: cab ahead of the long hood
-    case 4: return {0.55f, 3.15f, 7.7f};   // box-cab electric
-    case 5: return {0.45f, 3.45f, 4.0f};   // high-speed power car, behind its nose
-    case 6: return {0.5f, 2.95f, 7.6f};    // commuter car, flat cab
-    case 7: return {0.6f, 3.85f, 8.4f};    // heavy freight, raked screen
-    case 8: return {0.45f, 3.3f, 6.6f};    // wedge-nosed express
-    default: return {0.5f, 3.2f, 4.0f};
+    case 1: return {0.5f, 3.3f, front};   // over the steam engine's smokebox
+    case 2: return {0.5f, 2.9f, front};   // shunter: over its short hood
+    case 3: return {0.5f, 3.4f, front};   // road diesel, over its nose
+    case 4: return {0.5f, 3.1f, front};   // box-cab electric, windscreen height
+    case 5: return {0.45f, 2.8f, front};  // high-speed power car, over its nose tip
+    case 6: return {0.5f, 2.95f, front};  // commuter car, flat cab
+    case 7: return {0.5f, 3.4f, front};   // heavy freight, over its sloping nose
+    case 8: return {0.45f, 2.6f, front};  // wedge-nosed express
+    default: return {0.5f, 3.2f, front};
   }
 }
 
@@ -91,12 +94,13 @@ LevelCameras buildLevelCameras(engine::Scene& scene, const LevelCameraSetup& set
 
   out.orbit = &scene.createObject("Main Camera (2)");
   lens(*out.orbit, 1.0f).setEnabled(false);
-  out.orbit->transform().setPosition(trainAt - forward * 20.0f + glm::vec3(0.0f, 6.0f, 0.0f));
+  // Behind and well above the engine, over the coaches, with the line ahead in view.
+  out.orbit->transform().setPosition(trainAt - forward * 26.0f + glm::vec3(0.0f, 15.0f, 0.0f));
   out.orbit->transform().setRotation(engine::quatFromEulerDegrees(
-      {16.0f, glm::degrees(std::atan2(forward.x, forward.z)) + 25.0f, 0.0f}));
+      {30.0f, glm::degrees(std::atan2(forward.x, forward.z)) + 20.0f, 0.0f}));
   out.orbitCamera = &out.orbit->addComponent<d::MouseorbitImproved>();
   out.orbitCamera->target = body;
-  out.orbitCamera->distance = 24.0f;
+  out.orbitCamera->distance = 30.0f;
   out.orbitCamera->setEnabled(false);
 
   out.follow = &scene.createObject("Main Camera (1)");
@@ -149,10 +153,22 @@ void CameraPosts::update() {
   if (!body) return;
   // The seat follows the model shown (the train selection picks it as the level starts).
   const int shown = engine::prefs().getInt(game::keys::SelectedTrainNumber, 1);
-  if (driver && shown != seatFor_) {
+  if (shown != seatFor_) {
     seatFor_ = shown;
-    driver->transform().localPosition = driverSeat(shown) - glm::vec3(0.0f, axleHeight, 0.0f);
-    driver->transform().localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    if (driver) {
+      driver->transform().localPosition = driverSeat(shown) - glm::vec3(0.0f, axleHeight, 0.0f);
+      driver->transform().localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    }
+    // The chase views trail the whole train, not the engine alone: as far behind its last
+    // vehicle as the chase would sit behind a lone engine, and higher the longer the train,
+    // so that the view looks along the roofs to the engine.
+    if (auto* chase = gameObject().getComponent<game::driving::CamFollow>()) {
+      const float rear = std::max(0.0f, trainModelLength(shown) - 0.5f * leadVehicleLength(shown));
+      chase->chaseDistance = 13.0f + rear;
+      chase->chaseHeight = 4.0f + 0.08f * rear;
+      chase->farDistance = 40.0f + rear;
+      chase->farHeight = 5.0f + 0.35f * rear;
+    }
   }
   // During the intro the post is the intro's end; after it, the view of the nearest station.
   if (!startPos || stations.empty() || game::driving::CamFollow::camview == 0) return;

@@ -40,8 +40,8 @@ struct LevelCameras {
   engine::ScreenImage* driverView = nullptr;
 };
 
-// Where the driver's eyes are in train n's cab, in the model's own axes (origin: the
-// middle of the first vehicle at rail height, +z forward).
+// Where the driver's view of train n starts, in the model's own axes (origin: the middle
+// of the first vehicle at rail height, +z forward).
 glm::vec3 driverSeat(int trainNumber);
 
 // Builds the cameras, posts and overlays round a train body built by buildTrainRig.

@@ -113,6 +113,59 @@ std::vector<RouteSegment> readSegments(const Node& parent, const char* key) {
   return out;
 }
 
+void readTraffic(const Node& root, LevelFile& level) {
+  for (const Node& c : root.items("crossings")) {
+    CrossingPlan p;
+    p.signal = c.whole("signal", int(level.crossings.size()) + 1, 1, 2);
+    for (const CrossingPlan& other : level.crossings)
+      if (other.signal == p.signal) c.at("signal").fail("signal " + std::to_string(p.signal) + " guards another crossing");
+    p.at = c.at("at").number(0.0f, kFar);
+    p.angle = c.number("angle", 70.0f, -90.0f, 90.0f);
+    if (std::abs(p.angle) < 30.0f) c.at("angle").fail("the lines must cross at 30 degrees or more");
+    p.approach = c.number("approach", 160.0f, 40.0f, 600.0f);
+    p.before = c.number("before", 450.0f, 100.0f, 5000.0f);
+    p.after = c.number("after", 350.0f, 150.0f, 5000.0f);
+    level.crossings.push_back(p);
+  }
+  if (level.crossings.size() > 2) root.at("crossings").fail("a level has at most two crossings");
+  for (const Node& t : root.items("aiTrains")) {
+    AiTrainPlan p;
+    const std::string kind = t.at("kind").text();
+    if (kind == "wheels")
+      p.kind = AiTrainPlan::Kind::Wheels;
+    else if (kind == "sliding")
+      p.kind = AiTrainPlan::Kind::Sliding;
+    else if (kind == "parked")
+      p.kind = AiTrainPlan::Kind::Parked;
+    else
+      t.at("kind").fail("must be \"wheels\", \"sliding\" or \"parked\", not \"" + kind + "\"");
+    p.train = t.whole("train", 3, 1, 8);
+    p.wake = t.at("wake").number(0.0f, kFar);
+    p.start = t.at("start").number(0.0f, kFar);
+    if (p.kind == AiTrainPlan::Kind::Wheels) {
+      p.crossing = t.at("crossing").whole(1, int(std::max<std::size_t>(1, level.crossings.size())));
+      if (level.crossings.empty()) t.at("crossing").fail("the level has no crossing for it to run on");
+      const CrossingPlan& line = level.crossings[std::size_t(p.crossing - 1)];
+      if (p.start < 20.0f || p.start > line.before + line.after - 60.0f)
+        t.at("start").fail("must leave the train on its line (20 m to " + std::to_string(int(line.before + line.after - 60.0f)) + " m)");
+      p.torque = t.whole("torque", 40, 5, 200);
+      p.halt = t.number("halt", -1.0f, 0.0f, line.before + line.after - 20.0f);
+      if (t.has("halt") && p.halt <= p.start + 10.0f) t.at("halt").fail("must lie ahead of where the train starts");
+    } else {
+      p.crossing = 0;
+      p.length = t.number("length", 600.0f, 50.0f, kFar);
+      p.offset = t.number("offset", 6.0f, -40.0f, 40.0f);
+      if (std::abs(p.offset) < 4.5f) t.at("offset").fail("must keep 4.5 m or more from the main line");
+      p.speed = t.number("speed", 8.0f, 0.5f, 60.0f);
+      const std::string direction = t.text("direction", "with");
+      if (direction != "with" && direction != "against")
+        t.at("direction").fail("must be \"with\" or \"against\" the main line, not \"" + direction + "\"");
+      p.direction = direction == "with" ? 1 : -1;
+    }
+    level.aiTrains.push_back(p);
+  }
+}
+
 LevelFile read(const json& doc, const std::string& file) {
   const Node root(doc, "");
   LevelFile level;
@@ -180,6 +233,7 @@ LevelFile read(const json& doc, const std::string& file) {
   spans("horns", level.horns, 40.0f);
   spans("cameraZones", level.cameraZones, 100.0f);
   spans("crashes", level.crashes, 3.0f);
+  readTraffic(root, level);
   for (const Node& t : root.items("tutorials")) {
     LevelFile::Tutorial tut;
     tut.volume = t.at("volume").text();
@@ -248,6 +302,26 @@ void checkPlaces(const LevelFile& level, const LevelLines& lines) {
   for (std::size_t i = 0; i < level.tutorials.size(); ++i)
     on("/tutorials/" + std::to_string(i), level.tutorials[i].place.line, level.tutorials[i].place.at,
        level.tutorials[i].place.at + 4.0f);
+  for (std::size_t i = 0; i < level.crossings.size(); ++i) {
+    const CrossingPlan& c = level.crossings[i];
+    const std::string where = "/crossings/" + std::to_string(i);
+    if (c.at - c.approach < 0.0f || c.at + 30.0f > mainLength) throw Bad{where + "/at", "the crossing and its approach must lie on the main line"};
+    for (std::size_t k = 0; k < i; ++k)
+      if (std::abs(level.crossings[k].at - c.at) < 60.0f) throw Bad{where + "/at", "stands too close to the crossing before it"};
+  }
+  for (std::size_t i = 0; i < level.aiTrains.size(); ++i) {
+    const AiTrainPlan& t = level.aiTrains[i];
+    const std::string where = "/aiTrains/" + std::to_string(i);
+    on(where + "/wake", "main", t.wake, t.wake + 4.0f);
+    if (t.kind == AiTrainPlan::Kind::Wheels) continue;
+    on(where, "main", t.start, t.start + t.length);
+    if (t.kind != AiTrainPlan::Kind::Sliding) continue;
+    // A sliding train moves along the world's axes: its track must be straight along one.
+    const glm::vec3 a = lines.main.at(t.start).tangent, b = lines.main.at(t.start + t.length).tangent;
+    const bool alongZ = std::abs(a.z) > 0.999f && std::abs(b.z) > 0.999f && a.z * b.z > 0.0f;
+    const bool alongX = std::abs(a.x) > 0.999f && std::abs(b.x) > 0.999f && a.x * b.x > 0.0f;
+    if (!alongZ && !alongX) throw Bad{where, "a sliding train needs the main line straight along the x or z axis there"};
+  }
   const auto& look = level.scenery;
   for (std::size_t i = 0; i < look.bridges.size(); ++i)
     on("/scenery/bridges/" + std::to_string(i), "main", look.bridges[i], look.bridges[i] + 20.0f);

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "content/level_traffic.hpp"
 #include "content/route.hpp"
 
 namespace content {
@@ -81,6 +82,8 @@ struct LevelFile {
   std::vector<Tutorial> tutorials;
   std::vector<Span> cameraZones;
   std::vector<Span> crashes;
+  std::vector<CrossingPlan> crossings;  // at most two, one per signal
+  std::vector<AiTrainPlan> aiTrains;
   Objective objective;
   Scenery scenery;
 };

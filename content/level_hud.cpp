@@ -1,5 +1,8 @@
 #include "content/level_hud.hpp"
 
+#include <algorithm>
+
+#include "content/drive_hud.hpp"
 #include "engine/store/store_module.hpp"
 #include "game/shell/shell.hpp"
 
@@ -44,7 +47,8 @@ ScreenText& words(engine::Scene& scene, GameObject& parent, const std::string& n
   o.transform().localPosition = anchorAndDepth;
   auto& t = o.addComponent<ScreenText>();
   t.text = std::move(text);
-  t.fontSize = scene.engine().screenWidth() / fontDivisor;
+  // Never below the HUD's smallest size, so that the small labels still read on a phone.
+  t.fontSize = std::max(kMinHudFontSize, scene.engine().screenWidth() / fontDivisor);
   t.alignment = alignment;
   t.color = color;
   return t;
@@ -76,6 +80,7 @@ class CentreRow : public engine::Component {
 void ShowWithImage::lateUpdate() {
   if (!image) return;
   if (auto* text = gameObject().getComponent<ScreenText>()) text->setEnabled(image->isDrawn());
+  if (auto* own = gameObject().getComponent<ScreenImage>(); own && own != image) own->setEnabled(image->isDrawn());
 }
 
 void LightButtonLook::lateUpdate() {
@@ -127,8 +132,9 @@ LevelHud buildLevelHud(engine::Scene& scene) {
   ScreenImage& knob = picture(scene, root, "Controller", "ui/junction_knob",
                               {0.02f + w(strip.x) * 0.5f - w(49.0f) * 0.5f, 0.72f + h(strip.y) * 0.5f - h(49.0f) * 0.5f, 1.0f},
                               {49.0f, 49.0f});
-  words(scene, root, "JunctionLabel", {0.02f + w(strip.x) * 0.5f, 0.72f - 0.005f, 1.0f}, "JUNCTION", 90,
-        TextAnchor::UpperCenter, kSky);
+  ScreenText& junctionLabel = words(scene, root, "JunctionLabel", {0.02f + w(strip.x) * 0.5f, 0.72f - 0.005f, 1.0f},
+                                    "JUNCTION", 90, TextAnchor::UpperCenter, kSky);
+  addTextShadow(scene, junctionLabel.gameObject());
   const glm::vec2 lrPanel(350.0f, 100.0f);
   m.LeftRightBg = &picture(scene, root, "LeftRightBg", "ui/leftright_bg", {0.5f - w(lrPanel.x) * 0.5f, 0.015f, 0.0f}, lrPanel);
   m.LeftRightController = &knob;

@@ -8,8 +8,10 @@
 #include "content/drive_scenery.hpp"
 #include "content/level_cameras.hpp"
 #include "content/level_effects.hpp"
+#include "content/level_overlays.hpp"
 #include "content/level_hud.hpp"
 #include "content/level_scenery.hpp"
+#include "content/level_traffic.hpp"
 #include "content/track_physics.hpp"
 #include "content/train_rig.hpp"
 #include "engine/audio/audio.hpp"
@@ -255,17 +257,33 @@ void buildLevelFrom(engine::SceneBuild& build, const LevelFile& level, const Lev
   float from = 0.0f;
   std::vector<TrackPiece> pieces;
   auto add = [&pieces](std::vector<TrackPiece> more) { pieces.insert(pieces.end(), more.begin(), more.end()); };
+  // At a crossing the main line's rails are the crossing's own piece (built with the crossing).
+  std::vector<std::pair<float, float>> gaps;
+  for (const CrossingPlan& c : level.crossings) {
+    const float g = crossingHalfGap(c.angle, profile);
+    gaps.push_back({c.at - g, c.at + g});
+  }
+  std::sort(gaps.begin(), gaps.end());
+  auto addMain = [&](float a, float b, const std::string& name) {
+    int part = 0;
+    for (const auto& [g0, g1] : gaps) {
+      if (g1 <= a || g0 >= b) continue;
+      if (g0 > a) add(buildTrack(scene, main, a, g0, name + "." + std::to_string(part++), profile));
+      a = std::max(a, g1);
+    }
+    if (b > a) add(buildTrack(scene, main, a, b, name, profile));
+  };
   for (std::size_t i = 0; i < level.junctions.size(); ++i) {
     const auto& j = level.junctions[i];
     const Route& branch = lines.branches[i].second;
-    add(buildTrack(scene, main, from, j.at, "Track " + std::to_string(i), profile));
+    addMain(from, j.at, "Track " + std::to_string(i));
     Junction pair = buildJunction(scene, main, j.at, j.length, branch, "Junction " + j.name, profile);
     add({pair.main, pair.branch});
     add(buildTrack(scene, branch, j.length, branch.length(), "Branch " + j.name, profile));
     junctions.emplace_back(&j, pair);
     from = j.at + j.length;
   }
-  add(buildTrack(scene, main, from, main.length(), "Track end", profile));
+  addMain(from, main.length(), "Track end");
   hideLooks(pieces);
   for (const TrackPiece& p : pieces)
     if (p.object) p.object->transform().setParent(&track.transform());
@@ -420,21 +438,43 @@ void buildLevelFrom(engine::SceneBuild& build, const LevelFile& level, const Lev
   texts.line = level.objective.line;
   buildObjectivePage(scene, *hud.root, texts);
 
-  // The cameras with their posts; the station view looks from the platform side.
+  // The crossings with their signals and AI lines, and the AI trains.
+  TrafficSetup traffic;
+  traffic.main = &main;
+  traffic.profile = profile;
+  traffic.volumeLayer = kVolumeLayer;
+  traffic.hud = &hud.root->transform();
+  traffic.drawLines = false;  // the scenery draws them, with the ground made for them
+  buildLevelTraffic(scene, traffic, level.crossings, level.aiTrains);
+
+  // The cameras: the intro, the follow camera with its posts and the orbit camera.
   LevelCameraSetup cameras;
   cameras.body = &body;
   cameras.route = &main;
   cameras.start = level.trainStart;
+  // The intro hides the HUD; the objective page brings it back when it closes, so the
+  // follow camera leaves it alone.
+  cameras.buttons = hud.root;
   cameras.camButton = hud.camBtn;
   for (const auto& st : level.stations) {
-    const RoutePoint p = lineOf(st.line).at(st.stop);
+    const Route& line = lineOf(st.line);
+    const RoutePoint p = line.at(st.stop);
     cameras.stations.push_back({p.position, p.tangent, float(st.side)});
   }
   const LevelCameras built = buildLevelCameras(scene, cameras);
+  built.camFollow->Buttons = nullptr;
+  // The intro darkens and brightens the screen; a second darkening by the follow camera
+  // as it takes over would only make the screen dip twice.
+  built.camFollow->BlackImage = nullptr;
+  built.orbitCamera->yMinLimit = 3.0f;  // never below the ground
   if (level.night)
     for (GameObject* o : {built.follow, built.orbit, built.intro})
       if (o)
         if (auto* lens = o->getComponent<engine::Camera>()) lens->clearColor = {0.03f, 0.04f, 0.09f, 1.0f};
+
+  // The controls page and the help pages; Level1 shows the help before its first drive.
+  const int levelNumber = driving::levelNumberOf(scene.name()).value_or(0);
+  buildLevelOverlays(scene, *hud.root, hud.manager, levelNumber, levelNumber == 1);
 
   // Passengers wait on every platform.
   for (std::size_t i = 0; i < level.stations.size(); ++i) {

@@ -10,6 +10,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "content/drive_scenery.hpp"
+#include "content/level_traffic.hpp"
 #include "engine/render/components.hpp"
 
 namespace content {
@@ -181,6 +182,14 @@ std::shared_ptr<LevelLook> makeLook(const LevelFile& level) {
     m::TrackStyle style;
     style.sink = 0.012f;  // where it still overlaps the main line, the main line's surfaces win
     style.sleepersFrom = 16.0f;
+    auto parts = m::buildTrack(line, style);
+    look->branchTrack.insert(look->branchTrack.end(), parts.begin(), parts.end());
+    allLines.push_back(line);
+  }
+  // The AI lines and neighbouring tracks: sunk a little, so where they meet the main line its surfaces win.
+  for (const auto& line : trafficLines(main, level.crossings, level.aiTrains)) {
+    m::TrackStyle style;
+    style.sink = 0.012f;
     auto parts = m::buildTrack(line, style);
     look->branchTrack.insert(look->branchTrack.end(), parts.begin(), parts.end());
     allLines.push_back(line);

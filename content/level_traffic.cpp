@@ -106,7 +106,7 @@ BuiltCrossing buildCrossing(engine::Scene& scene, const TrafficSetup& setup, con
   engine::GameObject& ourPiece = trackUnder(scene, "OURTrack" + tag, main, plan.at - g, plan.at + g, profile);
   out.mainGaps.push_back({plan.at - g, plan.at + g});
   out.lines.push_back(sampledLine(built.line, 0.0f, built.line.length()));
-  drawLine(scene, "AiLine" + tag + " Track", out.lines.back());
+  if (setup.drawLines) drawLine(scene, "AiLine" + tag + " Track", out.lines.back());
 
   const glm::vec3 size(profile.gauge + 3.0f, 5.0f, kCrashVolumeLength);
   const RoutePoint crash = main.at(plan.at - g - kCrashVolumeLength * 0.5f);
@@ -135,11 +135,11 @@ BuiltCrossing buildCrossing(engine::Scene& scene, const TrafficSetup& setup, con
   signal->OURTrack = &ourPiece;
   signal->LevelFailSignal = &crashVolume;
   const glm::vec2 lampAt(built.signal == 2 ? 0.27f : 0.2f, 0.5f);
-  out.hudLamps.push_back(&hudLamp(scene, setup.hud, built.signal == 2 ? "RedSignal1" : "RedSignal", "ui/hud_signal_red", lampAt)
-                              .gameObject());
-  out.hudLamps.push_back(
-      &hudLamp(scene, setup.hud, built.signal == 2 ? "GreenSignal1" : "GreenSignal", "ui/hud_signal_green", lampAt)
-           .gameObject());
+  signal->RedSignal = &hudLamp(scene, setup.hud, built.signal == 2 ? "RedSignal1" : "RedSignal", "ui/hud_signal_red", lampAt);
+  signal->GreenSignal =
+      &hudLamp(scene, setup.hud, built.signal == 2 ? "GreenSignal1" : "GreenSignal", "ui/hud_signal_green", lampAt);
+  out.hudLamps.push_back(&signal->RedSignal->gameObject());
+  out.hudLamps.push_back(&signal->GreenSignal->gameObject());
   return built;
 }
 
@@ -223,7 +223,7 @@ void buildNeighbourTrain(engine::Scene& scene, const TrafficSetup& setup, const 
   const std::string name = (plan.kind == AiTrainPlan::Kind::Sliding ? "SlidingTrain" : "ParkedTrain") + std::to_string(index);
   const float from = plan.start, to = std::min(main.length(), plan.start + plan.length);
   out.lines.push_back(sampledLine(main, from, to, plan.offset));
-  drawLine(scene, name + " Track", out.lines.back());
+  if (setup.drawLines) drawLine(scene, name + " Track", out.lines.back());
   const RoutePoint a = main.at(from), b = main.at(to);
   const glm::vec3 along = level(a.tangent) * float(plan.direction >= 0 ? 1 : -1);
   const glm::vec3 startAt = (plan.direction >= 0 ? a.position + a.right * plan.offset : b.position + b.right * plan.offset);
@@ -283,6 +283,19 @@ Route crossingLine(const Route& main, const CrossingPlan& crossing) {
   line.headingDegrees = heading;
   line.segments = {RouteSegment::straight(crossing.before + crossing.after)};
   return Route::build(line);
+}
+
+std::vector<std::vector<glm::vec3>> trafficLines(const Route& main, const std::vector<CrossingPlan>& crossings,
+                                                 const std::vector<AiTrainPlan>& trains) {
+  std::vector<std::vector<glm::vec3>> out;
+  for (const CrossingPlan& c : crossings) {
+    const Route line = crossingLine(main, c);
+    out.push_back(sampledLine(line, 0.0f, line.length()));
+  }
+  for (const AiTrainPlan& t : trains)
+    if (t.kind != AiTrainPlan::Kind::Wheels)
+      out.push_back(sampledLine(main, t.start, std::min(main.length(), t.start + t.length), t.offset));
+  return out;
 }
 
 LevelTraffic buildLevelTraffic(engine::Scene& scene, const TrafficSetup& setup, const std::vector<CrossingPlan>& crossings,

@@ -51,6 +51,7 @@ struct TrafficSetup {
   TrackProfile profile;
   int volumeLayer = 2;
   engine::Transform* hud = nullptr;  // where the HUD lamps go
+  bool drawLines = true;             // false: the scenery draws the AI lines and neighbouring tracks
 };
 
 // The gap a crossing makes in each line, half its length: the other line's grooves and
@@ -59,6 +60,11 @@ float crossingHalfGap(float angleDegrees, const TrackProfile& profile);
 
 // The AI line of a crossing, as a route (a straight through the crossing point).
 Route crossingLine(const Route& main, const CrossingPlan& crossing);
+
+// Every extra line the traffic lays (the AI lines of the crossings, the neighbouring tracks
+// of the sliding and parked trains), sampled every 2 m: for the scenery to draw and clear.
+std::vector<std::vector<glm::vec3>> trafficLines(const Route& main, const std::vector<CrossingPlan>& crossings,
+                                                 const std::vector<AiTrainPlan>& trains);
 
 LevelTraffic buildLevelTraffic(engine::Scene& scene, const TrafficSetup& setup, const std::vector<CrossingPlan>& crossings,
                                const std::vector<AiTrainPlan>& trains);

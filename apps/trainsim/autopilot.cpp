@@ -29,9 +29,12 @@ constexpr int kHornTapFrames = 9;      // a tap every few frames while in a horn
 // Where the train waits for a shut crossing: its body this far before the crossing's crash
 // volume, its nose well clear of it.
 constexpr float kCrossingStandOff = 28.0f;
+// A red signal has no zone to run into: plan its stop on a gentler brake than a station's.
+constexpr float kCrossingPlanBrake = 0.6f;
 
 // Buttons that must be pressed to go on: the objective page, then the tutorial pop-ups.
-constexpr const char* kPagesToDismiss[] = {"ContinueBtn", "SliderPopUp", "CameraPopup", "SpeedPopup",
+// The help pages first: they stand in front of everything, the objective page too.
+constexpr const char* kPagesToDismiss[] = {"help", "ContinueBtn", "SliderPopUp", "CameraPopup", "SpeedPopup",
                                            "TimePopUp",   "StopPopUp",   "HornPopUp",   "RightTurn",
                                            "LeftTurn",    "SignalPopUp"};
 
@@ -270,7 +273,7 @@ float Autopilot::targetSpeed(float s) const {
   }
   if (const Level::Crossing* crossing = level_->shutAhead(s)) {
     const float to = crossing->at - kCrossingStandOff - s;
-    target = std::min(target, units(std::sqrt(2.0f * kPlanBrake * std::max(0.0f, to))));
+    target = std::min(target, units(std::sqrt(2.0f * kCrossingPlanBrake * std::max(0.0f, to))));
     if (to < 25.0f) target = std::min(target, 4.0f + 0.4f * std::max(0.0f, to));
   }
   return target;

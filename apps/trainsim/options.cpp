@@ -34,6 +34,18 @@ std::optional<std::string> positiveInt(const std::string& flag, const std::strin
   return std::nullopt;
 }
 
+// The time of the --screenshot frame, on the game's clock or the run's.
+std::optional<std::string> screenshotTime(Options& o, const char* flag, const char* clock, const std::string& v,
+                                          bool runTime) {
+  char* end = nullptr;
+  const double t = std::strtod(v.c_str(), &end);
+  if (v.empty() || *end != '\0' || !(t >= 0.0) || t > 1e7)
+    return std::string(flag) + " needs a " + clock + " time in seconds, not \"" + v + "\"";
+  o.screenshotAt = t;
+  o.screenshotAtRunTime = runTime;
+  return std::nullopt;
+}
+
 const std::vector<Flag>& flags() {
   static const std::vector<Flag> all = {
       {"--headless", nullptr, "run without a window or sound device, frames at a fixed clock",
@@ -149,14 +161,9 @@ const std::vector<Flag>& flags() {
          return std::nullopt;
        }},
       {"--at", "T", "game time in seconds of the --screenshot frame",
-       [](Options& o, const std::string& v) -> std::optional<std::string> {
-         char* end = nullptr;
-         const double t = std::strtod(v.c_str(), &end);
-         if (v.empty() || *end != '\0' || !(t >= 0.0) || t > 1e7)
-           return "--at needs a game time in seconds, not \"" + v + "\"";
-         o.screenshotAt = t;
-         return std::nullopt;
-       }},
+       [](Options& o, const std::string& v) { return screenshotTime(o, "--at", "game", v, false); }},
+      {"--at-run", "T", "run (unscaled) time in seconds of the --screenshot frame, instead of --at: for paused screens",
+       [](Options& o, const std::string& v) { return screenshotTime(o, "--at-run", "run", v, true); }},
       {"--render-scale", "S", "draw the 3D view at S (0.25 to 1) of the screen size (default: 1, less on a software rasteriser)",
        [](Options& o, const std::string& v) -> std::optional<std::string> {
          char* end = nullptr;
@@ -251,7 +258,7 @@ std::variant<Options, OptionsError> parseOptions(const std::vector<std::string>&
     }
     if (auto err = flag->apply(o, value)) return OptionsError{*err};
   }
-  if (o.screenshot.empty() != !o.screenshotAt) return OptionsError{"--screenshot and --at go together"};
+  if (o.screenshot.empty() != !o.screenshotAt) return OptionsError{"--screenshot and --at (or --at-run) go together"};
   if (o.level && !o.startScene.empty()) return OptionsError{"--level and --start-scene choose the first scene both; give one"};
   if (!o.autopilot.empty() && !o.script.empty()) return OptionsError{"--autopilot and --script both give the input; choose one"};
   if (o.soakRounds > 0 && o.autopilot.empty()) return OptionsError{"--soak needs --autopilot to play the levels"};

@@ -30,7 +30,8 @@ struct Options {
   std::optional<int> train;  // the chosen train (1 to 8) before the first scene
   std::optional<int> level;  // start straight in level N (1 to 20)
   std::string screenshot;             // PNG written at game time screenshotAt
-  std::optional<double> screenshotAt;  // --at
+  std::optional<double> screenshotAt;  // --at, or --at-run
+  bool screenshotAtRunTime = false;    // screenshotAt counts unscaled run time (--at-run)
   std::optional<float> renderScale;  // unset: the renderer's choice for its GL
   std::string autopilot;   // --autopilot careful|reckless|stopped; empty: a person (or a script) plays
   int soakRounds = 0;      // --soak: rounds of the twenty levels back to back; 0: no soak

@@ -232,13 +232,15 @@ int run(const Options& given) {
     // Headless frames run far faster than any network: while requests are open, give the
     // transfers a moment per frame so that a run of N seconds sees its downloads finish.
     if (!realTime && http && http->inFlight() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (!screenshotDone && e.time().time() + 1e-9 >= *options.screenshotAt) {
+    // Run time goes on while the game is paused, so --at-run can picture a pause.
+    const double shotClock = options.screenshotAtRunTime ? e.time().unscaledTime() : e.time().time();
+    if (!screenshotDone && shotClock + 1e-9 >= *options.screenshotAt) {
       screenshotDone = true;
       screenshotFailed = !display->saveScreenshot(e, options.screenshot);
       if (screenshotFailed)
         std::fprintf(stderr, "trainsim: cannot write the screenshot %s\n", options.screenshot.c_str());
       else
-        engine::log::info("screenshot: ", options.screenshot, " at ", e.time().time(), " s");
+        engine::log::info("screenshot: ", options.screenshot, " at ", shotClock, " s");
       if (endWithScreenshot) break;
     }
     if (realTime) {
@@ -294,7 +296,8 @@ int run(const Options& given) {
     return 3;
   }
   if (!screenshotDone && !g_interrupted) {
-    std::fprintf(stderr, "trainsim: the run ended before game time %.2f s; no screenshot\n", *options.screenshotAt);
+    std::fprintf(stderr, "trainsim: the run ended before %s time %.2f s; no screenshot\n",
+                 options.screenshotAtRunTime ? "run" : "game", *options.screenshotAt);
     return 3;
   }
   if (!wrongResult.empty()) {

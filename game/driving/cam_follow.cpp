@@ -115,7 +115,7 @@ void CamFollow::applyView() {
     case 2:
       setOrbit(false, false);
       setFollowCamera(true);
-      ease(13.0f, 4.0f, 0.0f);
+      ease(chaseDistance, chaseHeight, 0.0f);
       Cam();
       break;
     case 3:
@@ -127,7 +127,7 @@ void CamFollow::applyView() {
       // Only the orbit behaviour: the orbit camera keeps whatever state it had.
       if (orbit_) orbit_->setEnabled(false);
       setFollowCamera(true);
-      ease(40.0f, 5.0f, 2.0f);
+      ease(farDistance, farHeight, 2.0f);
       Cam();
       break;
     case 5:

@@ -22,6 +22,10 @@ class CamFollow : public engine::Component {
   static void resetStatics();
 
   float distance = 10.0f;
+  // What the chase views ease to, behind and above the train body: the chase (view 2) and
+  // the far chase (view 4). A scene with a long train sets them beyond its last vehicle.
+  float chaseDistance = 13.0f, chaseHeight = 4.0f;
+  float farDistance = 40.0f, farHeight = 5.0f;
   float heightDamping = 2.0f;
   float rotationDamping = 3.0f;
   engine::GameObject* Player1 = nullptr;      // tag "Playerbody"

@@ -13,11 +13,15 @@ void Pausepage::start() {
   gameObject().setActive(false);
 }
 
-void Pausepage::Show() { gameObject().setActive(true); }
+void Pausepage::Show() {
+  gameObject().setActive(true);
+  shownFrame_ = engine().time().frameCount();
+}
 
 void Pausepage::update() {
   const engine::Input& in = engine::input();
   if (!in.pointerPressed() || !gameObject().activeInHierarchy()) return;
+  if (engine().time().frameCount() == shownFrame_) return;  // the press that opened the page
   engine::Engine& e = engine();
   if (home && home->hit(in.pointerPosition())) {
     e.time().setTimeScale(1.0f);
@@ -64,15 +68,24 @@ void HelpImage::update() {
     help->texture = helptex[static_cast<std::size_t>(i)];
     helpenabled = true;
   } else {
+    // Without a picture the overlay would still draw its plain rectangle.
     help->texture = nullptr;
+    help->setEnabled(false);
     engine().time().setTimeScale(1.0f);
     helpenabled = false;
   }
 }
 
 void HelpOnFirstPlay::start() {
-  if (engine::prefs().hasKey(keys::levelStart(level))) return;
-  if (HelpImage::instance) HelpImage::instance->Show();
+  if (engine::prefs().hasKey(keys::levelHelpSeen(level)) || !HelpImage::instance) return;
+  HelpImage::instance->Show();
+  showing_ = HelpImage::instance->helpenabled;
+}
+
+void HelpOnFirstPlay::update() {
+  if (!showing_ || (HelpImage::instance && HelpImage::instance->helpenabled)) return;
+  showing_ = false;
+  engine::prefs().setInt(keys::levelHelpSeen(level), 1);
 }
 
 leveltest* leveltest::instance = nullptr;

@@ -23,6 +23,9 @@ class Pausepage : public engine::Component {
   void start() override;
   void update() override;
   void Show();
+
+ private:
+  long shownFrame_ = -1;
 };
 
 // The help pages, one per tap; after the last one the overlay empties and the game runs.
@@ -49,12 +52,16 @@ class HelpImage : public engine::Component {
   long shownFrame_ = -1;  // the tap that opened the pages does not also turn the first one
 };
 
-// Shows the help pages before driving on the player's first play of a level ("1_Start"
-// absent: the level has never been started).
+// Shows the help pages before driving until the player has once tapped through them
+// before this level ("1_HelpSeen"); a retry after that drives at once.
 class HelpOnFirstPlay : public engine::Component {
  public:
   int level = 1;
   void start() override;
+  void update() override;
+
+ private:
+  bool showing_ = false;
 };
 
 // Dragging a finger sideways moves the camera object along its own x axis, 1 unit per

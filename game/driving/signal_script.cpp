@@ -25,11 +25,16 @@ void CrossingSignal::declareOperations(engine::OperationTable& ops) {
 
 void CrossingSignal::start() {
   engine::Engine& e = engine();
-  RedSignal = hudLamp(e, names_.redLamp);
-  GreenSignal = hudLamp(e, names_.greenLamp);
+  // A scene whose HUD starts hidden hands the lamps over itself: a look-up finds only shown objects.
+  if (!RedSignal) RedSignal = hudLamp(e, names_.redLamp);
+  if (!GreenSignal) GreenSignal = hudLamp(e, names_.greenLamp);
   for (engine::ScreenImage* lamp : {RedSignal, GreenSignal})
     if (lamp) shell::GuiTextureSizer(*lamp, 72.0f, 172.0f, buildTexPageWidth, buildTexPageHeight);
   TempBoolForGreenSignal = true;
+  const std::string_view key = names_.stateKey;
+  trace_ = engine::TracedValue(e.trace(), std::string(key), [key] {
+    return engine::TraceValue(static_cast<long long>(engine::prefs().getInt(key)));
+  });
   // The crossing starts closed.
   setActive(AiTrack, true);
   setActive(OURTrack, false);

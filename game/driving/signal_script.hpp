@@ -51,6 +51,7 @@ class CrossingSignal : public engine::Component {
   void showLamps(bool red, bool green);
   SignalNames names_;
   std::int32_t logged_ = -1;  // the state last written to the log
+  engine::TracedValue trace_;  // the state, in the run's trace under its key
 };
 
 class SignalScript : public CrossingSignal {

@@ -82,6 +82,8 @@ inline std::string train(int n) { return "train" + std::to_string(n); }
 inline std::string levelStart(int n) { return std::to_string(n) + "_Start"; }
 inline std::string levelComplete(int n) { return std::to_string(n) + "_Complete"; }
 inline std::string levelFail(int n) { return std::to_string(n) + "_Fail"; }
+// Set to 1 once the player has tapped through the help pages shown before level n.
+inline std::string levelHelpSeen(int n) { return std::to_string(n) + "_HelpSeen"; }
 inline std::string pexoNormal(std::string_view pageName) {
   return "Pexo_Normal_" + std::string(pageName);
 }

@@ -17,6 +17,7 @@
 #include "engine/store/store_module.hpp"
 #include "game/driving/driving.hpp"
 #include "game/screens/train_selection.hpp"
+#include "game/shell/prefs_keys.hpp"
 
 namespace level_run {
 
@@ -34,12 +35,15 @@ class LevelRun {
     }
     return std::get<content::LevelFile>(r);
   }
-  LevelRun(content::LevelFile file, int train, const std::string& sceneName = "Level1") : level(std::move(file)) {
+  LevelRun(content::LevelFile file, int train, const std::string& sceneName = "Level1")
+      : level(std::move(file)), scene(sceneName), sceneName_(sceneName) {
     game::driving::resetStatics();
     game::screens::TrainSelection::trainno = train;
     e.install(std::make_unique<engine::ScreenGui>());
     e.install(std::make_unique<engine::Input>(std::make_unique<engine::LiveInputSource>())).setMultiTouchEnabled(true);
     store = &engine::installStore(e, engine::PrefsStore::inMemory());
+    // A player who has read the help pages before: none before driving.
+    store->setInt(game::keys::levelHelpSeen(1), 1);
     e.install(std::make_unique<engine::Audio>(std::make_unique<engine::HeadlessAudioBackend>(), engine::ClipLibrary{}));
     e.install(std::make_unique<engine::PhysicsWorld>());
     e.scenes().add(sceneName, [this](engine::SceneBuild& b) { content::buildLevelFrom(b, level); });
@@ -65,7 +69,7 @@ class LevelRun {
   template <typename Fn>
   void run(double seconds, Fn&& until) {
     const double end = e.time().time() + seconds;
-    while (e.time().time() < end && scene == "Level1" && !until()) e.frame(kFrame);
+    while (e.time().time() < end && scene == sceneName_ && !until()) e.frame(kFrame);
   }
   content::RouteProjection onMain() const { return lines.main.project(body->transform().position()); }
 
@@ -73,10 +77,13 @@ class LevelRun {
   engine::PrefsStore* store = nullptr;
   content::LevelFile level;
   content::LevelLines lines;
-  std::string scene = "Level1";
+  std::string scene;
   game::driving::vSliderRam* lever = nullptr;
   content::FlangeWatch* flanges = nullptr;
   engine::GameObject* body = nullptr;
+
+ private:
+  std::string sceneName_;
 };
 
 }  // namespace level_run

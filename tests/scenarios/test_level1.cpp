@@ -57,7 +57,7 @@ TEST(Level1, DrivenWellItEndsOnLevelComplete) {
 TEST(Level1, DrivenRecklesslyItCrashesIntoTheFirstStop) {
   // Full power from the start and never a brake: through the first stop into its barrier.
   // The tutorial pop-ups are tapped away as they come.
-  std::string script = "0.5 tap ContinueBtn\n3.6 tap SliderPopUp\n4.0 touch 0 began @SliderThumb\n"
+  std::string script = "0.05 tap help\n0.12 tap help\n0.19 tap help\n0.5 tap ContinueBtn\n3.6 tap SliderPopUp\n4.0 touch 0 began @SliderThumb\n"
                        "4.1 touch 0 moved 0.95 0.95\n4.3 touch 0 ended 0.95 0.95\n";
   for (int tenth = 50; tenth < 1200; tenth += 5) script += std::to_string(tenth / 10) + "." + std::to_string(tenth % 10) + " tap SliderPopUp\n";
   const LevelResult r = playLevel1("level1-crash", script, "LevelFailed");
@@ -67,7 +67,9 @@ TEST(Level1, DrivenRecklesslyItCrashesIntoTheFirstStop) {
 }
 
 TEST(Level1, StandingStillItRunsOutOfTime) {
-  std::string script = "0.5 tap ContinueBtn\n";  // and the lever pop-up tapped away when it comes
+  // The help pages first (a fresh Level1 shows them before its first drive), and the lever
+  // pop-up tapped away when it comes.
+  std::string script = "0.05 tap help\n0.12 tap help\n0.19 tap help\n0.5 tap ContinueBtn\n";
   for (int tenth = 20; tenth < 200; tenth += 5) script += std::to_string(tenth / 10) + "." + std::to_string(tenth % 10) + " tap SliderPopUp\n";
   const LevelResult r = playLevel1("level1-still", script, "LevelFailed");
   EXPECT_EQ(r.run.exitCode, 0) << r.run.err;

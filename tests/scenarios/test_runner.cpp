@@ -80,6 +80,7 @@ TEST(Runner, BadInputEndsTheRunWithAMessageNamingIt) {
       {"--script " + (dir / "bad.txt").string(), "line 2"},
       {"--screenshot " + (dir / "a.png").string(), "--at"},
       {"--at -1", "--at"},
+      {"--at-run soon", "--at-run"},
       {"--data-dir ''", "--data-dir"},
       {"--config-base http://", "--config-base"},
       {"--config-base https:///ads", "--config-base"},
@@ -162,7 +163,7 @@ TEST(Runner, HelpListsEveryFlag) {
   EXPECT_EQ(r.exitCode, 0);
   for (const char* flag : {"--headless", "--data-dir", "--size", "--fps", "--seed", "--script", "--start-scene",
                            "--until-scene", "--max-seconds", "--dump-store", "--log", "--trace", "--screenshot", "--at",
-                           "--record", "--replay", "--level", "--now", "--opened-from-notification"})
+                           "--at-run", "--record", "--replay", "--level", "--now", "--opened-from-notification"})
     EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }
 

@@ -36,6 +36,8 @@ TEST(Screenshot, HeadlessRunWritesThePictureOfTheFrameAtTheGivenTime) {
     int width, height;
   } cases[] = {
       {"the drive scene: train, track, scenery and the HUD", "DriveTest", 1280, 800},
+      {"the drive HUD on a small phone", "DriveTest", 800, 480},
+      {"the drive HUD on a large monitor", "DriveTest", 2560, 1440},
       {"a 3D scene with a camera and meshes", "Showcase", 1280, 800},
       {"a screen of texts", "", 640, 400},
   };

@@ -1117,11 +1117,25 @@ def readme(pics, sizes):
 def save_png(img, path):
     """256-colour PNG with alpha: a third of the bytes, no visible change on these flat,
     glossy pictures (libimagequant's dithering hides the gradient steps)."""
-    try:
-        q = img.quantize(colors=256, method=Image.LIBIMAGEQUANT, dither=Image.FLOYDSTEINBERG)
-    except (ValueError, OSError):
-        q = img.quantize(colors=256, method=Image.FASTOCTREE, dither=Image.FLOYDSTEINBERG)
-    q.save(path, optimize=True)
+    from PIL import ImageChops
+
+    clear = img.getchannel("A").point(lambda v: 255 if v < 8 else 0)
+    for method in (Image.LIBIMAGEQUANT, Image.FASTOCTREE):
+        try:
+            q = img.quantize(colors=255, method=method, dither=Image.FLOYDSTEINBERG)
+        except (ValueError, OSError):
+            continue
+        # The quantisers can give see-through pixels (a panel's corners) a colour: the last
+        # entry is kept clear for them.
+        palette = (q.getpalette("RGBA") or [])[: 255 * 4]
+        palette += [0, 0, 0, 255] * (255 - len(palette) // 4) + [0, 0, 0, 0]
+        q.putpalette(palette, "RGBA")
+        q.paste(255, mask=clear)
+        diff = ImageChops.difference(q.convert("RGBA").getchannel("A"), img.getchannel("A"))
+        if diff.getextrema()[1] <= 24:
+            q.save(path, optimize=True)
+            return
+    img.save(path, optimize=True)
 
 
 def build_one(job):

@@ -11,7 +11,9 @@ fits the physics as they are:
   ["stop", AT_METRES, WAIT_SECONDS]    brake to stand with the train's middle at AT_METRES
   ["tap", AT_METRES, ELEMENT]          tap a HUD element
 AT_METRES may also be "+S": S seconds after the end of the step before.
-The pop-ups are dismissed by tapping them every half second whenever no control is held.
+The pop-ups are dismissed by tapping them every half second whenever no control is held:
+"SliderPopUp", or the plan's "popups". The plan's "seconds" (default 200) is how long the
+trial runs last and the script goes on.
 """
 import json
 import os
@@ -22,8 +24,12 @@ import tempfile
 LEVER_MIN_Y, LEVER_TRAVEL, KNOB_MIDDLE = 0.10, 0.3375, 0.055
 
 
-def script_lines(events, end):
-    lines, busy = ["0.50 tap ContinueBtn"], [(0.3, 0.8)]
+# The first play of Level1 opens on the help pages: three taps close them.
+HELP_TAPS = ["0.05 tap help", "0.12 tap help", "0.19 tap help"]
+
+
+def script_lines(events, end, level=1, popups=("SliderPopUp",)):
+    lines, busy = (HELP_TAPS if level == 1 else []) + ["0.50 tap ContinueBtn"], [(0.0, 0.8)]
     for e in events:
         t = e["t"]
         if e["kind"] == "lever":
@@ -40,17 +46,17 @@ def script_lines(events, end):
     t = 1.0
     while t < end:
         if not any(a <= t <= b for a, b in busy):
-            lines.append(f"{t:.2f} tap SliderPopUp")
+            lines += [f"{t:.2f} tap {name}" for name in popups]
         t += 0.5
     lines.sort(key=lambda l: float(l.split()[0]))
     return lines
 
 
-def run(binary, level, train, events, seconds, work):
+def run(binary, level, train, events, seconds, work, popups=("SliderPopUp",)):
     script = os.path.join(work, "s.txt")
     trace = os.path.join(work, "t.jsonl")
     with open(script, "w") as f:
-        f.write("\n".join(script_lines(events, seconds)) + "\n")
+        f.write("\n".join(script_lines(events, seconds, level, popups)) + "\n")
     subprocess.run([binary, "--headless", "--level", str(level), "--train", str(train), "--script", script,
                     "--max-seconds", str(seconds), "--trace", trace, "--data-dir", os.path.join(work, "data")],
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
@@ -82,11 +88,12 @@ def main():
     binary, plan_file, out = sys.argv[1], sys.argv[2], sys.argv[3]
     plan = json.load(open(plan_file))
     level, train = plan.get("level", 1), plan.get("train", 1)
+    seconds, popups = plan.get("seconds", 200), tuple(plan.get("popups", ["SliderPopUp"]))
     events = []
     with tempfile.TemporaryDirectory() as work:
         for step in plan["steps"]:
             kind, at, value = step
-            rows = run(binary, level, train, events, 200, work)
+            rows = run(binary, level, train, events, seconds, work, popups)
             if kind == "stop":
                 # Where the brake goes on decides where the train stands: move it until it fits.
                 lo, hi = at - 250.0, at
@@ -97,7 +104,7 @@ def main():
                     if t is None:
                         sys.exit(f"the train never reaches {mid:.0f} m")
                     trial = events + [{"kind": "brake", "t": t, "value": 30.0}]
-                    r = run(binary, level, train, trial, t + 25, work)
+                    r = run(binary, level, train, trial, t + 25, work, popups)
                     _, where = stand_still(r, t)
                     if where is None:
                         hi = mid
@@ -108,7 +115,7 @@ def main():
                     else:
                         lo = mid
                 t, where = best
-                r = run(binary, level, train, events + [{"kind": "brake", "t": t, "value": 30.0}], t + 25, work)
+                r = run(binary, level, train, events + [{"kind": "brake", "t": t, "value": 30.0}], t + 25, work, popups)
                 stopped, _ = stand_still(r, t)
                 hold = (stopped - t) + value
                 events.append({"kind": "brake", "t": t, "value": hold})
@@ -127,7 +134,7 @@ def main():
                 print(f"{kind} at {at} m: {t:.2f} s")
     with open(out, "w") as f:
         f.write("# Level %d with train %d, made by tools/levels/drive_script.py\n" % (level, train))
-        f.write("\n".join(script_lines(events, 175)) + "\n")
+        f.write("\n".join(script_lines(events, seconds - 25, level, popups)) + "\n")
 
 
 if __name__ == "__main__":

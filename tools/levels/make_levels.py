@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes assets/levels/level2.json .. level20.json from the plans below.
+"""Writes assets/levels/level2.json .. level20.json from the plans below (but level3.json,
+the signal tutorial, which is made by hand).
 
 Each plan lays a level out as legs, one per station: the running part of a leg (straights,
 curves and grades) and then the station's own straight with its platform. Speed limits and
@@ -55,6 +56,8 @@ COAST = (13, 12, 0.5, "coast")
 CITY = (17, 8, 0.8, "city")
 VILLAGES = (19, 30, 0.6, "villages")
 TUNNEL = 170.0
+# Level3 is the signal tutorial, laid out by hand round its crossing: never written here.
+HAND_MADE = {3}
 
 # Level crossings with the AI train that has the right of way: (leg, fraction of its run, the
 # AI train's model, the angle of its line). "slide": a train sliding past on the neighbouring
@@ -480,6 +483,9 @@ def main():
     bad = 0
     for number, plan in sorted(PLANS.items()):
         if args.only and number not in args.only:
+            continue
+        if number in HAND_MADE:
+            print(f"level {number}: made by hand, left as it is")
             continue
         want = COUNTDOWN[number - 1] / (1.0 + TARGET_MARGIN)
         k = 1.0

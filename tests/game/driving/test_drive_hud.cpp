@@ -73,6 +73,45 @@ TEST(DriveHud, ControlsSitUnderThePlayersThumbsOnEveryScreen) {
   }
 }
 
+// From a small phone to a large monitor every label is at least the HUD's smallest size,
+// on the screen, and carries a dark shadow so that it reads over sky and fields alike; the
+// speed and its unit sit on their dark backing.
+TEST(DriveHud, EveryLabelReadsFromAPhoneToALargeMonitor) {
+  for (engine::EngineConfig size : {engine::EngineConfig{800, 480}, engine::EngineConfig{2560, 1440}}) {
+    SCOPED_TRACE(testing::Message() << size.screenWidth << "x" << size.screenHeight);
+    engine::Engine e(size);
+    game::driving::resetStatics();
+    e.install(std::make_unique<engine::ScreenGui>());
+    e.install(std::make_unique<engine::Input>(scripted("")));
+    engine::installStore(e, engine::PrefsStore::inMemory());
+    content::DriveHud hud;
+    e.scenes().add("HudTest", [&](engine::SceneBuild& b) { hud = content::buildDriveHud(b.scene(), {true}); });
+    e.scenes().loadScene("HudTest");
+    testing_support::runFrames(e, 3);
+    ASSERT_NE(hud.speed, nullptr);
+    const auto w = float(size.screenWidth), h = float(size.screenHeight);
+    int labels = 0;
+    for (const auto& o : e.scenes().activeScene().objects()) {
+      const auto* text = o->getComponent<engine::ScreenText>();
+      if (!text || text->text.empty() || o->getComponent<content::TextShadow>()) continue;
+      ++labels;
+      EXPECT_GE(text->fontSize, content::kMinHudFontSize) << o->name();
+      const engine::PixelRect r = text->screenRect();
+      EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.right() <= w && r.top() <= h) << o->name();
+      bool shadowed = false;
+      for (const engine::Transform* child : o->transform().children())
+        shadowed = shadowed || child->gameObject().getComponent<content::TextShadow>() != nullptr;
+      EXPECT_TRUE(shadowed) << o->name();
+    }
+    EXPECT_GE(labels, 6);
+    const engine::PixelRect back = e.find("SpeedReadoutBg")->getComponent<engine::ScreenImage>()->screenRect();
+    const engine::PixelRect speed = hud.speed->screenRect();
+    EXPECT_TRUE(speed.x >= back.x && speed.right() <= back.right() && speed.y >= back.y && speed.top() <= back.top());
+    EXPECT_GE(back.height, 100.0f);
+    game::driving::resetStatics();
+  }
+}
+
 TEST(DriveHud, ScriptDragsTheLeverToTheTopAndTheBrakeBringsItBack) {
   HudRun run({1920, 1080},
              "0.1 touch 0 began @SliderThumb\n"

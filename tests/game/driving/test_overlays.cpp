@@ -86,6 +86,7 @@ TEST_F(HelpTest, ThreePagesCloseOnTheThirdTapAndTheGameRunsAgain) {
   }
   tap(*help);
   EXPECT_FALSE(help->texture);
+  EXPECT_FALSE(help->enabled());
   EXPECT_FALSE(helpImage->helpenabled);
   EXPECT_EQ(e.time().timeScale(), 1.0f);
   EXPECT_EQ(helpImage->i, 3);
@@ -114,8 +115,9 @@ TEST_F(HelpTest, TheFirstPlayOfALevelShowsThePagesBeforeDriving) {
   EXPECT_TRUE(helpImage->helpenabled);
   EXPECT_EQ(e.time().timeScale(), 0.0f);
 
+  EXPECT_FALSE(store->hasKey(game::keys::levelHelpSeen(1)));  // not until they are read
   for (int t = 0; t < 3; ++t) tap(*help);
-  store->setInt(game::keys::levelStart(1), 1);  // the level has been started before
+  EXPECT_EQ(store->getInt(game::keys::levelHelpSeen(1)), 1);
   scene().createObject("NextPlay").addComponent<HelpOnFirstPlay>();
   frame();
   EXPECT_FALSE(helpImage->helpenabled);
