@@ -1,16 +1,15 @@
 // Levels: building each level from its file (request to first frame, with the meshes already
 // made by an earlier build, as on a retry), and a steady frame of a level's own components
 // with 200 rule volumes placed, the train standing in a speed-watch zone and a stop zone,
-// with the heap allocations such a frame makes (it is meant to make none; the XP timer's
-// repeating call costs the engine's scheduler one copy of its call a second).
+// with the heap allocations such a frame makes (none: the XP timer repeats without copying
+// its call and the store's commit of the changed XP reuses its rows; what is left over a
+// run are the one-off calls of the stop).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "bench/alloc_counter.hpp"
 #include "content/level_file.hpp"
 #include "content/level_hud.hpp"
 #include "content/level_scene.hpp"
@@ -20,21 +19,6 @@
 #include "engine/physics/physics.hpp"
 #include "engine/store/store_module.hpp"
 #include "game/driving/driving.hpp"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -128,14 +112,14 @@ void BM_LevelRulesFrame200Volumes(benchmark::State& state) {
     for (engine::Collider* c : inside) rules->onTriggerStay(*c);
     e.frame(kFrame);
   }
-  const long before = allocations.load();
+  const long before = bench_support::allocationCount();
   for (auto _ : state) {
     // As the physics step would: a stay for each volume the train is in.
     for (engine::Collider* c : inside) rules->onTriggerStay(*c);
     e.frame(kFrame);
   }
   state.counters["allocs_per_frame"] =
-      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(bench_support::allocationCount() - before) / static_cast<double>(state.iterations());
   game::driving::resetStatics();
 }
 BENCHMARK(BM_LevelRulesFrame200Volumes)->Unit(benchmark::kMicrosecond);

@@ -63,11 +63,11 @@ class CentreRow : public engine::Component {
   void lateUpdate() override {
     float width = 0.0f;
     for (ScreenText* t : texts)
-      if (t) width += engine::measureText(t->text, t->fontSize).width;
+      if (t) width += t->extent().width;
     if (texts.empty() || !texts.front()) return;
     // The first text ends where the row's first part ends, so the row starts there.
     const float screen = static_cast<float>(engine().screenWidth());
-    const float firstWidth = engine::measureText(texts.front()->text, texts.front()->fontSize).width;
+    const float firstWidth = texts.front()->extent().width;
     const float spot = texts.front()->anchor().x * screen;
     const float shift = (centre * screen - width * 0.5f) - (spot - firstWidth);
     for (ScreenText* t : texts)
@@ -116,7 +116,14 @@ LevelHud buildLevelHud(engine::Scene& scene) {
   const glm::vec2 panel(509.0f, 92.0f);
   const float panelX = 0.5f - w(panel.x) * 0.5f, panelY = 0.87f;
   m.SpeedLimitHud = &picture(scene, root, "SpeedLimitHud", "ui/speed_hud", {panelX, panelY, 29.0f}, panel);
-  auto cell = [&](int i) { return glm::vec3(panelX + w(6.0f + 124.25f * float(i) + 92.0f), panelY + h(46.0f), 31.0f); };
+  // Cell widths as drawn into the panel's picture (tools/art/ui.py, SPEED_HUD_CELLS): each
+  // number is centred in its cell right of the 46 px icon.
+  constexpr float kCells[] = {110.0f, 113.0f, 132.0f, 142.0f};
+  auto cell = [&](int i) {
+    float start = 6.0f;
+    for (int c = 0; c < i; ++c) start += kCells[c];
+    return glm::vec3(panelX + w(start + 46.0f + (kCells[i] - 46.0f) * 0.5f), panelY + h(46.0f), 31.0f);
+  };
   m.SpeedLimit = &words(scene, root, "SpeedLimit", cell(0), "100", 42, TextAnchor::MiddleCenter);
   m.CurrentSpeed = &words(scene, root, "CurrentSpeed", cell(1), "0", 40, TextAnchor::MiddleCenter, kGold);
   m.CurrentXp = &words(scene, root, "CurrentXp", cell(2), "0", 40, TextAnchor::MiddleCenter);

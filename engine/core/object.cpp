@@ -55,9 +55,11 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
 }
 
 glm::mat4 Transform::localMatrix() const {
-  glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition);
-  m *= glm::mat4_cast(localRotation);
-  return glm::scale(m, localScale);
+  // Translation x rotation x scale, written out: the same numbers as the three products,
+  // without multiplying by the identity's zeros (every world position walks up here).
+  const glm::mat3 r = glm::mat3_cast(localRotation);
+  return {glm::vec4(r[0] * localScale.x, 0.0f), glm::vec4(r[1] * localScale.y, 0.0f),
+          glm::vec4(r[2] * localScale.z, 0.0f), glm::vec4(localPosition, 1.0f)};
 }
 
 glm::mat4 Transform::localToWorld() const {

@@ -97,14 +97,15 @@ void Scheduler::runDueCalls() {
       continue;
     }
     Call& call = it->second;
-    std::function<void()> fn;
+    // The call is moved out while it runs (it may cancel itself); a repeating one gets it
+    // back afterwards, so a steady repeat copies nothing.
+    std::function<void()> fn = std::move(call.fn);
     Component* owner = call.owner;
-    if (call.period > 0.0) {
-      fn = call.fn;
+    const bool repeats = call.period > 0.0;
+    if (repeats) {
       call.due += call.period;
       pushHeap(call.due, call.id);
     } else {
-      fn = std::move(call.fn);
       forget(call);
       calls_.erase(it);
     }
@@ -116,6 +117,8 @@ void Scheduler::runDueCalls() {
     } catch (...) {
       log::error("delayed call of ", owner ? owner->typeName() : "?", " threw an unknown exception");
     }
+    if (repeats)
+      if (auto again = calls_.find(item.id); again != calls_.end()) again->second.fn = std::move(fn);
   }
   for (auto& item : scheduledMeanwhile) pushHeap(item.due, item.id);
 

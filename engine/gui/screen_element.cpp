@@ -106,9 +106,7 @@ PixelRect ScreenImage::screenRect() const {
   return scaledAboutCenter(r, transform().lossyScale());
 }
 
-PixelRect ScreenText::screenRect() const {
-  const glm::vec2 screen = screenSize();
-  const glm::vec2 a = anchor();
+TextExtent ScreenText::extent() const {
   if (measuredWith_ != measureGeneration() || measuredSize_ != fontSize || measuredText_ != text) {
     const TextExtent measured = measureText(text, fontSize);
     measuredText_ = text;  // reuses its buffer, so a changing read-out soon stops allocating
@@ -117,7 +115,13 @@ PixelRect ScreenText::screenRect() const {
     measuredWidth_ = measured.width;
     measuredHeight_ = measured.height;
   }
-  const TextExtent size{measuredWidth_, measuredHeight_};
+  return {measuredWidth_, measuredHeight_};
+}
+
+PixelRect ScreenText::screenRect() const {
+  const glm::vec2 screen = screenSize();
+  const glm::vec2 a = anchor();
+  const TextExtent size = extent();
   const int column = static_cast<int>(alignment) % 3;  // 0 left, 1 centre, 2 right
   const int row = static_cast<int>(alignment) / 3;     // 0 lower, 1 middle, 2 upper
   PixelRect r;

@@ -71,6 +71,12 @@ class ScreenImage : public ScreenElement {
   bool hit(glm::vec2 pointer) const { return screenRect().contains(pointer); }
 };
 
+// Size of a text as drawn; the renderer installs a measure from its font, headless runs
+// use an estimate from the font size.
+struct TextExtent {
+  float width = 0.0f, height = 0.0f;
+};
+
 enum class TextAnchor { LowerLeft, LowerCenter, LowerRight, MiddleLeft, MiddleCenter, MiddleRight, UpperLeft, UpperCenter, UpperRight };
 
 class ScreenText : public ScreenElement {
@@ -83,6 +89,9 @@ class ScreenText : public ScreenElement {
   glm::vec2 pixelOffset{0.0f, 0.0f};
 
   PixelRect screenRect() const override;
+  // The text's size at its font size (before the transform's scale), measured again only
+  // when the text, the size or the measure changes: cheap to ask every frame.
+  TextExtent extent() const;
 
  private:
   // The extent of the text last measured: a label is placed every frame but its text
@@ -93,11 +102,6 @@ class ScreenText : public ScreenElement {
   mutable float measuredWidth_ = 0.0f, measuredHeight_ = 0.0f;
 };
 
-// Size of a text as drawn; the renderer installs a measure from its font, headless runs
-// use an estimate from the font size.
-struct TextExtent {
-  float width = 0.0f, height = 0.0f;
-};
 using TextMeasure = std::function<TextExtent(const std::string& text, int fontSize)>;
 void setTextMeasure(TextMeasure measure);
 TextExtent measureText(const std::string& text, int fontSize);

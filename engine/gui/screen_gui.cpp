@@ -16,22 +16,21 @@ void ScreenGui::remove(ScreenElement* e) {
 }
 
 void ScreenGui::guiPass(Engine&) {
-  std::vector<const ScreenElement*>& drawn = drawn_;
+  std::vector<Drawn>& drawn = drawn_;
   drawn.clear();
   for (const ScreenElement* e : elements_)
-    if (e->isDrawn() && !e->gameObject().destroyPending()) drawn.push_back(e);
+    if (e->isDrawn() && !e->gameObject().destroyPending()) drawn.push_back({e->depth(), e->order(), e});
   // The creation order breaks ties, so a plain sort keeps equal depths in a fixed order
   // (and, unlike a stable sort, needs no scratch buffer).
-  std::sort(drawn.begin(), drawn.end(), [](const ScreenElement* a, const ScreenElement* b) {
-    float da = a->depth(), db = b->depth();
-    return da < db || (da == db && a->order() < b->order());
+  std::sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) {
+    return a.depth < b.depth || (a.depth == b.depth && a.order < b.order);
   });
   // Items are rewritten in place: their text buffers stay, so steady frames do not allocate.
   drawList_.resize(drawn.size());
   for (std::size_t i = 0; i < drawn.size(); ++i) {
-    const ScreenElement* e = drawn[i];
+    const ScreenElement* e = drawn[i].element;
     DrawItem& item = drawList_[i];
-    item.depth = e->depth();
+    item.depth = drawn[i].depth;
     item.rect = e->screenRect();
     item.object = &e->gameObject();
     if (auto* img = dynamic_cast<const ScreenImage*>(e)) {

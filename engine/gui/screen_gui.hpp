@@ -1,6 +1,7 @@
 #pragma once
 // Collects the drawn screen elements after the GUI pass into a depth-ordered list that
 // the renderer draws, back to front.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -46,7 +47,14 @@ class ScreenGui : public EngineModule {
  private:
   std::vector<ScreenElement*> elements_;
   std::vector<DrawItem> drawList_;
-  std::vector<const ScreenElement*> drawn_;  // kept between frames so the pass does not allocate
+  // The elements drawn this frame with their depth, worked out once per element and not
+  // at every comparison of the sort; kept between frames so the pass does not allocate.
+  struct Drawn {
+    float depth;
+    std::uint64_t order;
+    const ScreenElement* element;
+  };
+  std::vector<Drawn> drawn_;
   std::uint64_t nextOrder_ = 1;
   struct Floor {
     int id;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -29,6 +31,66 @@ bool samePose(const btTransform& a, const btTransform& b) {
   return (a.getOrigin() - b.getOrigin()).length2() < kEps * kEps &&
          std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1.0f) < 1e-7f;
 }
+
+// Bullet takes and returns small blocks on every step (broadphase tree nodes as bodies
+// move between its stages, contact bookkeeping). A free list per size class hands the
+// same blocks back, so a steady step asks the heap for nothing. Every block carries its
+// class in a header; larger ones go straight to the heap. Installed before main, so no
+// block Bullet frees was taken anywhere else; the pool lives as long as the process.
+class BulletBlocks {
+ public:
+  static void* take(std::size_t size) { return pool().takeBlock(size); }
+  static void give(void* block) { pool().giveBlock(block); }
+
+ private:
+  static constexpr std::size_t kHeader = 16, kGranule = 16, kClasses = 32;  // pooled up to 512 bytes
+  struct FreeBlock {
+    FreeBlock* next;
+  };
+
+  static BulletBlocks& pool() {
+    static BulletBlocks* blocks = new BulletBlocks;
+    return *blocks;
+  }
+
+  void* takeBlock(std::size_t size) {
+    const std::size_t cls = std::max<std::size_t>(1, (size + kGranule - 1) / kGranule);
+    const bool pooled = cls <= kClasses;
+    if (pooled) {
+      std::lock_guard lock(mutex_);
+      if (FreeBlock* block = free_[cls - 1]) {
+        free_[cls - 1] = block->next;
+        return block;
+      }
+    }
+    auto* raw = static_cast<std::size_t*>(std::malloc(kHeader + (pooled ? cls * kGranule : size)));
+    if (!raw) return nullptr;
+    raw[0] = pooled ? cls : 0;
+    return reinterpret_cast<char*>(raw) + kHeader;
+  }
+
+  void giveBlock(void* block) {
+    if (!block) return;
+    auto* raw = reinterpret_cast<std::size_t*>(static_cast<char*>(block) - kHeader);
+    const std::size_t cls = raw[0];
+    if (cls == 0) {
+      std::free(raw);
+      return;
+    }
+    std::lock_guard lock(mutex_);
+    auto* freed = static_cast<FreeBlock*>(block);
+    freed->next = free_[cls - 1];
+    free_[cls - 1] = freed;
+  }
+
+  std::mutex mutex_;
+  FreeBlock* free_[kClasses] = {};
+};
+
+[[maybe_unused]] const bool kBulletBlocksInstalled = [] {
+  btAlignedAllocSetCustom(&BulletBlocks::take, &BulletBlocks::give);
+  return true;
+}();
 
 int depthOf(const Transform& t) {
   int d = 0;

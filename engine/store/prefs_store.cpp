@@ -247,10 +247,9 @@ void PrefsStore::commit(bool retryNow) {
       if (!db_) return;
     }
     if (pending_.empty()) return;
-    std::vector<store_detail::Row> rows;
-    rows.reserve(pending_.size());
-    for (const auto* entry : pending_) rows.push_back({entry->first, &entry->second.value});
-    if (std::optional<store_detail::Problem> problem = db_->write(rows)) {
+    commitRows_.clear();
+    for (const auto* entry : pending_) commitRows_.push_back({entry->first, &entry->second.value});
+    if (std::optional<store_detail::Problem> problem = db_->write(commitRows_)) {
       ++failedCommits_;
       // The same failure every frame would flood the log; say it once until it changes.
       if (problem->message != lastCommitError_) {

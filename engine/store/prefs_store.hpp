@@ -17,6 +17,7 @@ namespace engine {
 
 namespace store_detail {
 class StoreDatabase;
+struct Row;
 }
 
 class PrefsStore {
@@ -99,6 +100,8 @@ class PrefsStore {
   Map values_;
   // Map nodes never move and keys are never removed, so pointers stay valid.
   std::vector<Map::value_type*> pending_;
+  // The rows of a commit, kept so that a steady run's commits reuse them.
+  std::vector<store_detail::Row> commitRows_;
   mutable std::set<std::string, std::less<>> mismatchWarned_;
   std::string lastCommitError_;  // a failing disk logs once, not every frame
   int failedCommits_ = 0;

@@ -55,6 +55,9 @@ struct Tweener::Tween {
   bool fromGiven = false;
   std::function<void(float)> onUpdate;
   std::vector<AlphaStart> alphaStart;
+  // Scratch of a fade's steps, kept so that a running fade does not allocate.
+  std::vector<ScreenElement*> alphaElements;
+  std::vector<AlphaStart> alphaSeen;
   double elapsed = 0.0;
   long bornFrame = 0;
   bool started = false;
@@ -290,16 +293,23 @@ void Tweener::writeAxis(Axis axis, bool local, float value) {
 
 void Tweener::writeAlpha(Tween& t, float e, bool last) {
   // Collected afresh every step: children may be destroyed or added during a fade.
-  std::vector<ScreenElement*> elements;
-  if (t.options.includeChildren) {
-    elements = gameObject().getComponentsInChildren<ScreenElement>(true);
-  } else {
-    for (const auto& c : gameObject().components())
+  std::vector<ScreenElement*>& elements = t.alphaElements;
+  elements.clear();
+  auto collect = [&elements](const GameObject& o) {
+    for (const auto& c : o.components())
       if (auto* element = dynamic_cast<ScreenElement*>(c.get())) elements.push_back(element);
+  };
+  if (t.options.includeChildren) {
+    gameObject().visit([&collect](GameObject& o) {
+      collect(o);
+      return true;
+    }, true);
+  } else {
+    collect(gameObject());
   }
   // Keeps only the elements there now; the pointers are compared, never followed.
-  std::vector<AlphaStart> seen;
-  seen.reserve(elements.size());
+  std::vector<AlphaStart>& seen = t.alphaSeen;
+  seen.clear();
   for (ScreenElement* element : elements) {
     Color* color = colorOf(*element);
     if (!color) continue;
@@ -310,7 +320,7 @@ void Tweener::writeAlpha(Tween& t, float e, bool last) {
     seen.push_back({element, from});
     color->a = last ? t.to.x : lerp(from, t.to.x, e);
   }
-  t.alphaStart = std::move(seen);
+  std::swap(t.alphaStart, seen);
 }
 
 glm::vec3 Tweener::scaleBase() {

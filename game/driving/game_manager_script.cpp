@@ -127,8 +127,8 @@ void GameManagerScript::ResetTimer() { startTime = static_cast<float>(engine().t
 
 void GameManagerScript::ShowAd() {
   if (!ads::AdManager::instance) return;
-  // The interstitial turns of the ads layer come later; the report is logged for now.
-  engine::log::info("page report: InGame (3), level ", levelNumber_, ", score 0");
+  // The level's number is the one the scene carries (level selection chooses it by loading it).
+  ads::AdManager::instance->RunActions(ads::PageType::InGame, levelNumber_, 0);
 }
 
 void GameManagerScript::MakeTimeScale0() {

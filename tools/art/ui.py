@@ -393,6 +393,10 @@ def star_shape(cv, cx, cy, r, colour, outline):
     return outer, inner
 
 
+# Widths of the speed-limit panel's four cells (limit, speed, XP, time) inside its 6 px rim.
+SPEED_HUD_CELLS = (110, 113, 132, 142)
+
+
 def speed_hud():
     w, h = 509, 92
     cv = Canvas(w, h)
@@ -401,17 +405,20 @@ def speed_hud():
     cv.fill(outer, cv.vgrad(lighter(NAVY_LIGHT, 0.2), NAVY_LIGHT), 235)
     inner = cv.rrect_mask(6, 6, w - 6, h - 6, 19)
     cv.fill(inner, cv.vgrad(NAVY, darker(NAVY, 0.35)), 235)
-    cell = (w - 12) / 4
-    # Four read-outs, left to right: limit, speed, experience, time. Icons sit on the
-    # left of each cell; the numbers are texts drawn over the right part.
-    for i in range(1, 4):
-        x = 6 + cell * i
+    # Four read-outs, left to right: limit, speed, experience, time, each cell as wide as its
+    # number needs (the countdown "02:50" is the widest). Icons sit on the left of each cell;
+    # the numbers are texts drawn over the rest. content/level_hud.cpp places them alike.
+    cells = SPEED_HUD_CELLS
+    x = 6
+    for width in cells[:-1]:
+        x += width
         cv.fill(cv.rrect_mask(x - 1, 16, x + 1, h - 16, 1), NAVY_LIGHT)
+    starts = [6 + sum(cells[:i]) for i in range(4)]
     cy = h / 2
-    limit_sign(cv, 6 + 30, cy, 20)
-    gauge(cv, 6 + cell + 30, cy + 4, 19)
-    star_shape(cv, 6 + cell * 2 + 30, cy, 21, GOLD, darker(GOLD, 0.45))
-    clock(cv, 6 + cell * 3 + 30, cy, 19)
+    limit_sign(cv, starts[0] + 24, cy, 19)
+    gauge(cv, starts[1] + 24, cy + 4, 18)
+    star_shape(cv, starts[2] + 24, cy, 20, GOLD, darker(GOLD, 0.45))
+    clock(cv, starts[3] + 24, cy, 18)
     return cv
 
 
@@ -1008,7 +1015,7 @@ def catalogue():
         ("junction_bg", 300, 66, "junction control strips (`AccelBg`, `AccelBg1` of the junction)", junction_bg),
         ("junction_knob", 49, 49, "junction control knob (`Accelator`)", junction_knob),
         ("leftright_bg", 350, 100, "panel behind the left and right buttons (`LeftRightBg`)", leftright_bg),
-        ("speed_hud", 509, 92, "speed-limit panel (`SpeedLimitHud`): four cells 124.25 wide from x 6 (limit, speed, XP, time), icon in the left 60 of each, numbers to its right", speed_hud),
+        ("speed_hud", 509, 92, "speed-limit panel (`SpeedLimitHud`): four cells from x 6, 110, 113, 132 and 142 wide (limit, speed, XP, time), icon in the left 46 of each, numbers to its right", speed_hud),
         ("speed_readout", 180, 100, "backdrop of a speed read-out", speed_readout),
         ("overspeed", 233, 166, "over-speed warning (`OverSpeedTex`)", overspeed),
         ("signal_red", 64, 64, "HUD signal lamp, red (`RedSignal`)", lambda: signal_lamp(RED, True)),
