@@ -66,7 +66,7 @@ TRAFFIC = {
     4: dict(crossings=[(1, 0.45, 7, 65)]),
     5: dict(slide=(6, -7.0, "against")),
     6: dict(crossings=[(1, 0.6, 4, 75)]),
-    7: dict(crossings=[(0, 0.5, 8, -60), (1, 0.55, 3, 80)]),
+    7: dict(crossings=[(1, 0.55, 3, 80)], parked=(8, -7.0)),
     8: dict(crossings=[(2, 0.3, 6, 70)], slide=(2, 7.0, "with")),
     9: dict(crossings=[(1, 0.3, 7, -65)]),
     10: dict(crossings=[(1, 0.3, 2, 70)], parked=(5, 7.0)),
