@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "content/level_scene.hpp"
+#include "content/level_traffic.hpp"
 #include "engine/core/files.hpp"
 #include "game/driving/level_tables.hpp"
 
@@ -153,12 +154,34 @@ LevelCheck checkLevel(const LevelFile& level) {
     }
   }
 
+  // Crossings: each on the way, clear of the stops and the points, with a train of its own
+  // to open it (until the first green it is shut); a careful driver waits there.
+  int crossingsOnWay = 0;
+  for (std::size_t i = 0; i < level.crossings.size(); ++i) {
+    const CrossingPlan& c = level.crossings[i];
+    const std::string name = "the crossing at " + metres(c.at);
+    if (!path.along("main", c.at)) continue;
+    ++crossingsOnWay;
+    const bool opened = std::any_of(level.aiTrains.begin(), level.aiTrains.end(), [&](const AiTrainPlan& t) {
+      return t.kind == AiTrainPlan::Kind::Wheels && t.crossing == static_cast<int>(i) + 1 && t.wake < c.at - 50.0f;
+    });
+    if (!opened) problem(name + " has no train that wakes before it and opens it: it stays shut");
+    for (const auto& stop : path.stops)
+      if (overlap(c.at - 40.0f, c.at + 20.0f, stop.zoneFrom, stop.zoneTo + 12.0f))
+        problem(name + " overlaps the stop at \"" + stop.name + "\"");
+    for (const auto& j : path.junctions)
+      if (overlap(c.at - 40.0f, c.at + 20.0f, j.approachFrom, j.points + 60.0f))
+        problem(name + " overlaps junction \"" + j.name + "\"");
+  }
+
   // Time and XP at the limits with every train.
   out.slowestSeconds = 0.0f;
   out.fastestSeconds = 1e9f;
   out.leastXp = 1 << 30;
   for (const TrainModel& train : trainModels()) {
-    const PathTiming t = timePath(path, train, kCarefulShare);
+    PathTiming t = timePath(path, train, kCarefulShare);
+    t.driveSeconds += kCrossingWaitSeconds * static_cast<float>(crossingsOnWay);
+    t.xp += 2 * static_cast<int>(kCrossingWaitSeconds) * crossingsOnWay;
     if (t.driveSeconds > out.slowestSeconds) {
       out.slowestSeconds = t.driveSeconds;
       out.slowestTrain = train.train;

@@ -38,6 +38,8 @@ constexpr int kMinTimeMarginPercent = 15;
 constexpr int kMaxTimeMarginPercent = 30;
 constexpr int kMaxTutorialTimeMarginPercent = 90;
 constexpr int kLastTutorialLevel = 3;
+// A careful driver's wait at a crossing for the train that opens it.
+constexpr float kCrossingWaitSeconds = 25.0f;
 // The XP a driver at the limits earns must beat the target by this much.
 constexpr float kXpMargin = 0.10f;
 constexpr int kMinXpMargin = 20;

@@ -28,9 +28,9 @@ constexpr double kLeverEvery = 0.25;   // seconds between lever moves
 constexpr int kHornTapFrames = 9;      // a tap every few frames while in a horn zone
 // Where the train waits for a shut crossing: its body this far before the crossing's crash
 // volume, its nose well clear of it.
-constexpr float kCrossingStandOff = 28.0f;
+constexpr float kCrossingStandOff = 35.0f;
 // A red signal has no zone to run into: plan its stop on a gentler brake than a station's.
-constexpr float kCrossingPlanBrake = 0.6f;
+constexpr float kCrossingPlanBrake = 0.35f;
 
 // Buttons that must be pressed to go on: the objective page, then the tutorial pop-ups.
 // The help pages first: they stand in front of everything, the objective page too.

@@ -90,6 +90,12 @@ TEST(LevelCheck, EachFaultIsNamed) {
          for (json& seg : l["route"]["segments"]) seg["grade"] = 1.5;
        },
        "needs level track"},
+      {"a crossing with no train to open it",
+       [](json& l) {
+         l["crossings"] = json::array({json{{"signal", 1}, {"at", 200}, {"approach", 100}}});
+         l["aiTrains"] = json::array();
+       },
+       "stays shut"},
       {"an XP target the way cannot pay (Level3 wants 500)",
        [](json& l) { l["scene"] = "Level3"; l["horns"] = json::array(); }, "earns"},
   };

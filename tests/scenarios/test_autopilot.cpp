@@ -36,10 +36,10 @@ int stored(const nlohmann::json& store, const char* key) {
   return store.is_object() && store.contains(key) ? store[key].value("value", 0) : 0;
 }
 
-TEST(Autopilot, TheCarefulDriverWinsTheTutorialTheNightJunctionsAndTheLongestLevel) {
+TEST(Autopilot, TheCarefulDriverWinsTheTutorialTheNightJunctionsTheSignalAndTheLongestLevel) {
   struct Case {
     int level, train, xpTarget;
-  } cases[] = {{1, 1, 25}, {2, 8, 50}, {8, 1, 700}};
+  } cases[] = {{1, 1, 25}, {2, 8, 50}, {3, 8, 500}, {8, 1, 700}};
   for (const Case& c : cases) {
     SCOPED_TRACE("Level" + std::to_string(c.level) + " with train " + std::to_string(c.train));
     Played p = play("autopilot-careful-" + std::to_string(c.level), c.level, c.train, "careful", "LevelComplete");
