@@ -25,6 +25,25 @@ constexpr float kDrivingWheelDiameter = 1.75f;
 constexpr std::size_t kClackingAxles = 16;
 }  // namespace
 
+const glm::vec4 kHouseWalls[4] = {{0.92f, 0.88f, 0.78f, 1}, {0.85f, 0.8f, 0.7f, 1}, {0.95f, 0.93f, 0.9f, 1}, {0.8f, 0.72f, 0.6f, 1}};
+const glm::vec4 kHouseRoofs[3] = {{0.55f, 0.22f, 0.16f, 1}, {0.3f, 0.32f, 0.36f, 1}, {0.6f, 0.3f, 0.2f, 1}};
+
+void appendRunsInBox(const std::vector<glm::vec3>& line, glm::vec2 a, glm::vec2 b,
+                     std::vector<std::vector<glm::vec3>>& out) {
+  std::vector<glm::vec3> run;
+  for (const glm::vec3& p : line) {
+    const bool inside = p.x >= a.x && p.x <= b.x && p.z >= a.y && p.z <= b.y;
+    if (inside) {
+      run.push_back(p);
+    } else if (!run.empty()) {
+      run.push_back(p);
+      out.push_back(std::move(run));
+      run.clear();
+    }
+  }
+  if (run.size() >= 2) out.push_back(std::move(run));
+}
+
 namespace {
 
 namespace m = content::models;
@@ -135,27 +154,7 @@ Scenery makeScenery(const DriveSceneryPlan& plan) {
   }
   const engine::Mesh kinds[] = {m::buildTree(m::TreeKind::Conifer), m::buildTree(m::TreeKind::Broadleaf),
                                 m::buildTree(m::TreeKind::Poplar)};
-  std::uint32_t seed = 2468u;
-  auto next = [&seed] {
-    seed = seed * 1664525u + 1013904223u;
-    return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
-  };
-  auto nearSegments = [](const std::vector<glm::vec3>& line, glm::vec2 a, glm::vec2 b, std::vector<std::vector<glm::vec3>>& out) {
-    std::vector<glm::vec3> run;
-    for (const glm::vec3& p : line) {
-      const bool inside = p.x >= a.x && p.x <= b.x && p.z >= a.y && p.z <= b.y;
-      if (inside) {
-        run.push_back(p);
-      } else if (!run.empty()) {
-        run.push_back(p);
-        out.push_back(std::move(run));
-        run.clear();
-      }
-    }
-    if (run.size() >= 2) out.push_back(std::move(run));
-  };
-  const glm::vec4 walls[] = {{0.92f, 0.88f, 0.78f, 1}, {0.85f, 0.8f, 0.7f, 1}, {0.95f, 0.93f, 0.9f, 1}, {0.8f, 0.72f, 0.6f, 1}};
-  const glm::vec4 roofs[] = {{0.55f, 0.22f, 0.16f, 1}, {0.3f, 0.32f, 0.36f, 1}, {0.6f, 0.3f, 0.2f, 1}};
+  SceneryRandom next(2468u);
   int houseCount = 0;
   for (float x0 = std::floor(lo.x / kTile) * kTile; x0 < hi.x; x0 += kTile) {
     for (float z0 = std::floor(lo.y / kTile) * kTile; z0 < hi.y; z0 += kTile) {
@@ -173,8 +172,8 @@ Scenery makeScenery(const DriveSceneryPlan& plan) {
       t.cell = 8.0f;
       t.relief = 12.0f;
       t.seed = 11;
-      nearSegments(coarse, a - 60.0f, b + 60.0f, t.tracks);
-      nearSegments(coarseBranch, a - 60.0f, b + 60.0f, t.tracks);
+      appendRunsInBox(coarse, a - 60.0f, b + 60.0f, t.tracks);
+      appendRunsInBox(coarseBranch, a - 60.0f, b + 60.0f, t.tracks);
       if (glm::all(glm::greaterThan(kPondCentre, a - 40.0f)) && glm::all(glm::lessThan(kPondCentre, b + 40.0f)))
         t.ponds.push_back(pond);
       const m::Terrain terrain(t);
@@ -187,7 +186,7 @@ Scenery makeScenery(const DriveSceneryPlan& plan) {
         if (d > 28.0f && d < 120.0f) {
           const int h = houseCount++;
           s.houses.push_back(m::makePart(
-              "House", m::buildHouse(8.0f + 2.0f * next(), 7.0f, 1 + h % 2, walls[h % 4], roofs[h % 3], std::uint32_t(h)),
+              "House", m::buildHouse(8.0f + 2.0f * next(), 7.0f, 1 + h % 2, kHouseWalls[h % 4], kHouseRoofs[h % 3], std::uint32_t(h)),
               {x, terrain.heightAt(x, z), z}, 360.0f * next()));
           keepouts.push_back({{x, z}, 9.0f});
         }
@@ -197,7 +196,7 @@ Scenery makeScenery(const DriveSceneryPlan& plan) {
         if (p.x < a.x || p.x >= b.x || p.z < a.y || p.z >= b.y) continue;
         const int h = houseCount++;
         s.houses.push_back(m::makePart(
-            "House", m::buildHouse(9.0f, 7.0f, 1 + h % 2, walls[h % 4], roofs[h % 3], std::uint32_t(h)),
+            "House", m::buildHouse(9.0f, 7.0f, 1 + h % 2, kHouseWalls[h % 4], kHouseRoofs[h % 3], std::uint32_t(h)),
             {p.x, terrain.heightAt(p.x, p.z), p.z}, village[v].yaw));
       }
 

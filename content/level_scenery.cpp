@@ -308,27 +308,7 @@ std::shared_ptr<LevelLook> makeLook(const LevelFile& level) {
   }
   const engine::Mesh kinds[] = {m::buildTree(m::TreeKind::Conifer), m::buildTree(m::TreeKind::Broadleaf),
                                 m::buildTree(m::TreeKind::Poplar)};
-  std::uint32_t seed = level.scenery.seed * 2654435761u + 2468u;
-  auto next = [&seed] {
-    seed = seed * 1664525u + 1013904223u;
-    return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
-  };
-  auto nearSegments = [](const std::vector<glm::vec3>& line, glm::vec2 a, glm::vec2 b, std::vector<std::vector<glm::vec3>>& out) {
-    std::vector<glm::vec3> run;
-    for (const glm::vec3& p : line) {
-      const bool inside = p.x >= a.x && p.x <= b.x && p.z >= a.y && p.z <= b.y;
-      if (inside) {
-        run.push_back(p);
-      } else if (!run.empty()) {
-        run.push_back(p);
-        out.push_back(std::move(run));
-        run.clear();
-      }
-    }
-    if (run.size() >= 2) out.push_back(std::move(run));
-  };
-  const glm::vec4 walls[] = {{0.92f, 0.88f, 0.78f, 1}, {0.85f, 0.8f, 0.7f, 1}, {0.95f, 0.93f, 0.9f, 1}, {0.8f, 0.72f, 0.6f, 1}};
-  const glm::vec4 roofs[] = {{0.55f, 0.22f, 0.16f, 1}, {0.3f, 0.32f, 0.36f, 1}, {0.6f, 0.3f, 0.2f, 1}};
+  SceneryRandom next(level.scenery.seed * 2654435761u + 2468u);
   int houseCount = 0;
   for (float x0 = std::floor(lo.x / kTile) * kTile; x0 < hi.x; x0 += kTile) {
     for (float z0 = std::floor(lo.y / kTile) * kTile; z0 < hi.y; z0 += kTile) {
@@ -354,7 +334,7 @@ std::shared_ptr<LevelLook> makeLook(const LevelFile& level) {
         const glm::vec2 q = glm::clamp(pond.centre, a, b);
         if (glm::distance(q, pond.centre) < pond.radius + 10.0f) t.ponds.push_back(pond);
       }
-      for (const auto& c : coarse) nearSegments(c, a - 60.0f, b + 60.0f, t.tracks);
+      for (const auto& c : coarse) appendRunsInBox(c, a - 60.0f, b + 60.0f, t.tracks);
       const m::Terrain terrain(t);
       look->ground.push_back(terrain.build());
       auto dry = [&](float x, float z) {
@@ -374,9 +354,9 @@ std::shared_ptr<LevelLook> makeLook(const LevelFile& level) {
         if (clear) {
           const int n = houseCount++;
           const int storeys = 1 + static_cast<int>(next() * static_cast<float>(country.storeys));
-          const glm::vec4 wall = country.greyWalls ? glm::vec4(glm::vec3(0.62f + 0.25f * next()), 1.0f) : walls[n % 4];
+          const glm::vec4 wall = country.greyWalls ? glm::vec4(glm::vec3(0.62f + 0.25f * next()), 1.0f) : kHouseWalls[n % 4];
           look->houses.push_back(m::makePart(
-              "House", m::buildHouse(8.0f + 2.0f * next(), 7.0f + (storeys > 2 ? 4.0f : 0.0f), storeys, wall, roofs[n % 3], std::uint32_t(n)),
+              "House", m::buildHouse(8.0f + 2.0f * next(), 7.0f + (storeys > 2 ? 4.0f : 0.0f), storeys, wall, kHouseRoofs[n % 3], std::uint32_t(n)),
               {x, terrain.heightAt(x, z), z}, 360.0f * next()));
           keepouts.push_back({{x, z}, 9.0f});
         }

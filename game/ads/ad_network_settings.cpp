@@ -59,12 +59,12 @@ std::string set(AdNetworkSettings& s, std::string_view name, std::string_view va
 
 }  // namespace
 
-std::string AdNetworkSettings::apply(std::string_view spec) {
+std::string AdNetworkSettings::apply(std::string_view list) {
   AdNetworkSettings next = *this;
-  while (!spec.empty()) {
-    const std::size_t comma = spec.find(',');
-    const std::string_view pair = spec.substr(0, comma);
-    spec = comma == std::string_view::npos ? std::string_view() : spec.substr(comma + 1);
+  while (!list.empty()) {
+    const std::size_t comma = list.find(',');
+    const std::string_view pair = list.substr(0, comma);
+    list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
     const std::size_t eq = pair.find('=');
     if (eq == std::string_view::npos) return "\"" + std::string(pair) + "\" is not name=value";
     if (std::string error = set(next, pair.substr(0, eq), pair.substr(eq + 1)); !error.empty()) return error;

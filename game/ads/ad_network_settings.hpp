@@ -28,7 +28,7 @@ struct AdNetworkSettings {
   // Applies "name=value" pairs separated by commas; returns an error naming the pair,
   // or an empty text. Names: primary.fill, primary.latency, primary.showFailure, the same
   // for video, videoSupported (0/1), retrySeconds, closeButtonDelay, skipButtonDelay, clip.
-  std::string apply(std::string_view spec);
+  std::string apply(std::string_view list);
   // The settings file over the defaults; nullopt with a log line when it cannot be read.
   static std::optional<AdNetworkSettings> fromFile(const std::filesystem::path& file);
 
