@@ -28,6 +28,18 @@ constexpr std::size_t kClackingAxles = 16;
 const glm::vec4 kHouseWalls[4] = {{0.92f, 0.88f, 0.78f, 1}, {0.85f, 0.8f, 0.7f, 1}, {0.95f, 0.93f, 0.9f, 1}, {0.8f, 0.72f, 0.6f, 1}};
 const glm::vec4 kHouseRoofs[3] = {{0.55f, 0.22f, 0.16f, 1}, {0.3f, 0.32f, 0.36f, 1}, {0.6f, 0.3f, 0.2f, 1}};
 
+void addTrainChooser(engine::Scene& scene, const TrainRig& rig) {
+  auto& change = scene.createObject("ChangeTheTrain").addComponent<game::driving::ChangeTheTrain>();
+  change.Train1 = rig.models[0];
+  change.Train2 = rig.models[1];
+  change.Train3 = rig.models[2];
+  change.Train4 = rig.models[3];
+  change.Train5 = rig.models[4];
+  change.Train6 = rig.models[5];
+  change.Train7 = rig.models[6];
+  change.Train8 = rig.models[7];
+}
+
 void appendRunsInBox(const std::vector<glm::vec3>& line, glm::vec2 a, glm::vec2 b,
                      std::vector<std::vector<glm::vec3>>& out) {
   std::vector<glm::vec3> run;

@@ -32,6 +32,9 @@ void dressTrainRig(engine::Scene& scene, const TrainRig& rig, const Route& route
 // axles for the joint clacks, the steam beats and the brake squeal.
 void addTrainSound(engine::Scene& scene, const TrainRig& rig, int number);
 
+// "ChangeTheTrain", which shows the chosen train's model among the rig's eight.
+void addTrainChooser(engine::Scene& scene, const TrainRig& rig);
+
 // Over the buffers, of train model n's first vehicle (0 for a number without a model).
 float leadVehicleLength(int number);
 

@@ -161,16 +161,7 @@ void buildDriveTest(engine::SceneBuild& build, const DriveTestOptions& options) 
     wheel->addComponent<driving::MoveTrain>();
     wheel->addComponent<driving::Tyrecheck>();
   }
-  engine::GameObject& chooser = scene.createObject("ChangeTheTrain");
-  auto& change = chooser.addComponent<driving::ChangeTheTrain>();
-  change.Train1 = rig.models[0];
-  change.Train2 = rig.models[1];
-  change.Train3 = rig.models[2];
-  change.Train4 = rig.models[3];
-  change.Train5 = rig.models[4];
-  change.Train6 = rig.models[5];
-  change.Train7 = rig.models[6];
-  change.Train8 = rig.models[7];
+  addTrainChooser(scene, rig);
 
   engine::GameObject& camera = scene.createObject("Main Camera");
   camera.setTag("MainCamera");

@@ -393,16 +393,7 @@ void buildLevelFrom(engine::SceneBuild& build, const LevelFile& level, const Lev
   }
   body.addComponent<FlangeWatch>().parts = parts;
   body.addComponent<RouteProgress>().look = look;
-  GameObject& chooser = scene.createObject("ChangeTheTrain");
-  auto& change = chooser.addComponent<driving::ChangeTheTrain>();
-  change.Train1 = rig.models[0];
-  change.Train2 = rig.models[1];
-  change.Train3 = rig.models[2];
-  change.Train4 = rig.models[3];
-  change.Train5 = rig.models[4];
-  change.Train6 = rig.models[5];
-  change.Train7 = rig.models[6];
-  change.Train8 = rig.models[7];
+  addTrainChooser(scene, rig);
   const float lead = std::max(leadVehicleLength(number), physics.length);
   GameObject& headLight = scene.createObject("HeadLight", &body.transform());
   headLight.transform().localPosition = {0.0f, 1.5f, lead * 0.5f};
