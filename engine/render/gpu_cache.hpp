@@ -18,6 +18,7 @@ namespace engine::gl {
 struct GpuMesh {
   unsigned vao = 0, vbo = 0, ibo = 0;
   int indexCount = 0;
+  unsigned indexType = 0;  // GL_UNSIGNED_SHORT or GL_UNSIGNED_INT
   glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};  // local space, for culling
 };
 

@@ -502,7 +502,7 @@ void Renderer::drawScene(Engine& engine, int /*width*/, int height) {
     glUniform2f(p.uniform("uUvOffset"), m.textureOffset.x, m.textureOffset.y);
     if (m.texture) glBindTexture(GL_TEXTURE_2D, textures_->get(m.texture));
     glBindVertexArray(q.gpu->vao);
-    glDrawElements(GL_TRIANGLES, q.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, q.gpu->indexCount, q.gpu->indexType, nullptr);
     ++stats_.meshesDrawn;
     stats_.trianglesDrawn += static_cast<std::size_t>(q.gpu->indexCount / 3);
   };
