@@ -171,7 +171,9 @@ void MeshCache::sweep() {
   }
 }
 
-TextureCache::TextureCache() {
+TextureCache::TextureCache(std::size_t budgetBytes) : budget_(budgetBytes) {
+  fixedStorage_ = epoxy_is_desktop_gl() ? epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage")
+                                        : epoxy_gl_version() >= 30;
   const std::uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &white_);
   glBindTexture(GL_TEXTURE_2D, white_);
@@ -185,17 +187,54 @@ TextureCache::~TextureCache() {
   glDeleteTextures(1, &white_);
 }
 
+void TextureCache::release(Entry& e) {
+  if (e.id) glDeleteTextures(1, &e.id);
+  held_ -= e.bytes;
+  e.id = 0;
+  e.bytes = 0;
+  e.width = e.height = 0;
+  e.loaded = false;
+}
+
+void TextureCache::makeRoom(std::size_t incoming) {
+  while (held_ + incoming > budget_) {
+    Entry* oldest = nullptr;
+    for (auto& [key, e] : entries_)
+      if (e.id && e.lastDrawn < frame_ && (!oldest || e.lastDrawn < oldest->lastDrawn)) oldest = &e;
+    if (!oldest) return;  // everything held is on screen now
+    release(*oldest);
+  }
+}
+
 void TextureCache::upload(Entry& e, int width, int height, const std::uint8_t* rgba) {
-  if (!e.id) glGenTextures(1, &e.id);
+  int levels = 1;
+  for (int size = std::max(width, height); size > 1; size /= 2) ++levels;
+  std::size_t bytes = 0;
+  for (int level = 0; level < levels; ++level)
+    bytes += static_cast<std::size_t>(std::max(width >> level, 1)) * static_cast<std::size_t>(std::max(height >> level, 1)) * 4u;
+  const bool sameSize = e.id && e.width == width && e.height == height;
+  if (!sameSize) {
+    release(e);
+    makeRoom(bytes);
+    glGenTextures(1, &e.id);
+  }
   glBindTexture(GL_TEXTURE_2D, e.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (e.width == width && e.height == height)
+  if (sameSize) {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  else
+  } else if (fixedStorage_) {
+    // Without it the driver allocates the mipmaps apart and then moves the whole picture
+    // into storage that has them: twice the picture's memory for a moment.
+    glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, width, height);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  } else {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  }
   glGenerateMipmap(GL_TEXTURE_2D);
   e.width = width;
   e.height = height;
+  held_ += bytes - e.bytes;
+  e.bytes = bytes;
 }
 
 unsigned TextureCache::get(const TextureRef& texture) {
@@ -203,11 +242,12 @@ unsigned TextureCache::get(const TextureRef& texture) {
   auto [it, fresh] = entries_.try_emplace(texture.get());
   Entry& e = it->second;
   if (!fresh && (e.source.expired() || e.source.lock() != texture)) {
-    if (e.id) glDeleteTextures(1, &e.id);
+    release(e);
     e = Entry{};
     fresh = true;
   }
   if (fresh) e.source = texture;
+  e.lastDrawn = frame_;
   const std::size_t bytes = static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height) * 4u;
   if (!texture->rgba.empty()) {
     // Pixels of its own (a download, a video frame): upload when they change.
@@ -233,7 +273,7 @@ unsigned TextureCache::get(const TextureRef& texture) {
 void TextureCache::sweep() {
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (it->second.source.expired()) {
-      if (it->second.id) glDeleteTextures(1, &it->second.id);
+      release(it->second);
       it = entries_.erase(it);
     } else {
       ++it;

@@ -239,11 +239,16 @@ void Renderer::draw(Engine& engine) {
   drawScreen(engine, width, height);
   if (!cornerText_.empty()) drawCornerText(width, height);
   texts_->endFrame();
-  if (++frames_ % 300 == 0) {
+  textures_->endFrame();
+  // The copies of a scene just left go at its successor's first frame.
+  if (++frames_ % 300 == 0 || sceneLeft_) {
+    sceneLeft_ = false;
     meshes_->sweep();
     textures_->sweep();
   }
 }
+
+void Renderer::beforeSceneChange(Engine&) { sceneLeft_ = true; }
 
 void Renderer::gather(const Scene& scene, SceneView& view) {
   for (const Component* c : scene.components()) {
