@@ -6,52 +6,19 @@
 #include <epoxy/gl.h>
 
 #include <cmath>
-#include <cstdlib>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include "engine/platform/platform.hpp"
 #include "engine/render/gpu_cache.hpp"
 #include "engine/render/render.hpp"
+#include "offscreen_window.hpp"
 
 using namespace engine;
 
 namespace {
 
-// As in the screen pass tests: Mesa's blocks kept past the context are not leaks of ours,
-// and softpipe stands in for llvmpipe under the sanitizers.
-struct SanitizerSettings : ::testing::Environment {
-  void SetUp() override {
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_disable();
-    setenv("GALLIUM_DRIVER", "softpipe", 0);
-#endif
-  }
-};
-[[maybe_unused]] auto* const kSanitizerSettings = ::testing::AddGlobalTestEnvironment(new SanitizerSettings);
-
 constexpr int kSize = 64;
 
-struct GpuCacheTest : ::testing::Test {
-  static inline std::unique_ptr<Window> window;
-  static inline std::string windowError;
-
-  static void SetUpTestSuite() {
-    WindowOptions options;
-    options.width = kSize;
-    options.height = kSize;
-    options.offscreen = true;
-    window = Window::open(options, windowError);
-  }
-  static void TearDownTestSuite() { window.reset(); }
-
-  void SetUp() override {
-    if (!window) GTEST_SKIP() << "no GL context on this machine: " << windowError;
-    log::setMinimumLevel(LogLevel::Warning);
-  }
-};
+using GpuCacheTest = OffscreenWindowTest<kSize, kSize>;
 
 // A square in front of the camera, seen from both sides, with `extra` unused vertices
 // ahead of its own (so that its indices need 32 bits past 65536).
