@@ -20,17 +20,15 @@ using engine::InputEvent;
 
 // The finger the autopilot works the lever with; real fingers are numbered from 0.
 constexpr int kLeverFinger = 7;
-// Braking the plan counts on: well under what the brake gives (~2.5 m/s² from speed), as
-// the lever first glides down before the brake bites.
-constexpr float kPlanBrake = 1.0f;
+// Braking the plan counts on, as the level checker times it.
+constexpr float kPlanBrake = content::kCarefulBrake;
 constexpr float kLookAhead = 450.0f;  // metres
 constexpr double kLeverEvery = 0.25;   // seconds between lever moves
 constexpr int kHornTapFrames = 9;      // a tap every few frames while in a horn zone
-// Where the train waits for a shut crossing: its body this far before the crossing's crash
-// volume, its nose well clear of it.
-constexpr float kCrossingStandOff = 35.0f;
-// A red signal has no zone to run into: plan its stop on a gentler brake than a station's.
-constexpr float kCrossingPlanBrake = 0.35f;
+// Where the train waits for a shut crossing (its body this far before the crossing's crash
+// volume, its nose well clear of it) and how gently it slows down for it.
+constexpr float kCrossingStandOff = content::kCrossingStandOff;
+constexpr float kCrossingPlanBrake = content::kCrossingBrake;
 
 // Buttons that must be pressed to go on: the objective page, then the tutorial pop-ups.
 // The help pages first: they stand in front of everything, the objective page too.
