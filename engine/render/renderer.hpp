@@ -74,6 +74,8 @@ class Renderer : public EngineModule {
   // driver will not have it.
   bool prepareSceneTarget(int width, int height);
   void releaseSceneTarget();
+  // Stretches the scaled 3D view (linear) over the whole of the bound framebuffer.
+  void drawUpscale();
   // Quads in pixels over the whole screen, blended, with the screen program in use.
   gl::Program& beginScreenPass(int width, int height);
   void drawScreen(Engine& engine, int width, int height);
@@ -107,7 +109,7 @@ class Renderer : public EngineModule {
   bool gles_;
   bool ok_ = false;
   std::array<std::unique_ptr<gl::Program>, 10> meshPrograms_;
-  std::unique_ptr<gl::Program> skyProgram_, screenProgram_;
+  std::unique_ptr<gl::Program> skyProgram_, screenProgram_, upscaleProgram_;
   std::unique_ptr<gl::MeshCache> meshes_;
   std::unique_ptr<gl::TextureCache> textures_;
   std::unique_ptr<gl::TextCache> texts_;
@@ -119,7 +121,7 @@ class Renderer : public EngineModule {
   unsigned repeatSampler_ = 0, clampSampler_ = 0;
   float renderScale_ = 1.0f;
   bool scaleLogged_ = false;
-  unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+  unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;  // colour: a texture, depth: a renderbuffer
   int sceneFboWidth_ = 0, sceneFboHeight_ = 0;
   RenderStats stats_;
   std::uint64_t frames_ = 0;
