@@ -224,26 +224,34 @@ void Renderer::draw(Engine& engine) {
   stats_ = RenderStats{};
   const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * renderScale_)));
   const int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * renderScale_)));
-  // Menus (no camera) only clear, which costs nothing worth scaling.
-  bool scaled = Camera::drawing() && (sceneWidth < width || sceneHeight < height);
-  if (scaled && !prepareSceneTarget(sceneWidth, sceneHeight)) {
-    log::warn("render: no offscreen target for the scaled 3D view; drawing it at full size");
-    renderScale_ = 1.0f;
-    scaled = false;
+  // The 3D view is drawn offscreen, at whatever scale, and then copied or stretched over
+  // the screen: the screen itself then needs no depth buffer, and without one the software
+  // rasteriser fills the stretch and the screen elements through its much cheaper path for
+  // plain textured rectangles. Menus (no camera) only clear.
+  bool offscreen = Camera::drawing() != nullptr;
+  if (offscreen && !prepareSceneTarget(sceneWidth, sceneHeight)) {
+    if (!targetWarned_) log::warn("render: no offscreen target for the 3D view; drawing it straight to the screen");
+    targetWarned_ = true;
+    offscreen = false;
   }
   if (!scaleLogged_) {
     scaleLogged_ = true;
     log::info("render: 3D view at scale ", renderScale_, " on ", glRendererName());
   }
-  if (scaled) {
+  if (offscreen) {
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
     glViewport(0, 0, sceneWidth, sceneHeight);
     drawScene(engine, sceneWidth, sceneHeight);
+    if (sceneWidth == width && sceneHeight == height) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
-  if (scaled) drawUpscale();
-  else drawScene(engine, width, height);
+  if (!offscreen) drawScene(engine, width, height);
+  else if (sceneWidth != width || sceneHeight != height) drawUpscale();
   drawScreen(engine, width, height);
   if (!cornerText_.empty()) drawCornerText(width, height);
   texts_->endFrame();

@@ -55,8 +55,8 @@ class Renderer : public EngineModule {
   // "llvmpipe (LLVM 15.0.6, 256 bits)" and the like.
   static std::string glRendererName();
 
-  // The 3D view is drawn at this fraction of the screen size and stretched (linear) over
-  // it; the screen elements are always drawn at full size. Kept within [kMinRenderScale, 1].
+  // The 3D view is drawn offscreen at this fraction of the screen size and stretched
+  // (linear) over it; the screen elements are always drawn at full size. Kept within [kMinRenderScale, 1].
   static constexpr float kMinRenderScale = 0.25f;
   // What a renderer starts with: full size on graphics hardware, less on a software
   // rasteriser, whose cost grows with the pixels it shades.
@@ -70,8 +70,8 @@ class Renderer : public EngineModule {
 
  private:
   void drawScene(Engine& engine, int width, int height);
-  // Makes the offscreen target of the scaled 3D view at least this size; false if the
-  // driver will not have it.
+  // Makes the offscreen target of the 3D view this size; false if the driver will not
+  // have it.
   bool prepareSceneTarget(int width, int height);
   void releaseSceneTarget();
   // Stretches the scaled 3D view (linear) over the whole of the bound framebuffer.
@@ -121,6 +121,7 @@ class Renderer : public EngineModule {
   unsigned repeatSampler_ = 0, clampSampler_ = 0;
   float renderScale_ = 1.0f;
   bool scaleLogged_ = false;
+  bool targetWarned_ = false;
   unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;  // colour: a texture, depth: a renderbuffer
   int sceneFboWidth_ = 0, sceneFboHeight_ = 0;
   RenderStats stats_;
