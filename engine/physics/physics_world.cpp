@@ -13,6 +13,7 @@
 #include "engine/core/object.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/physics/collider.hpp"
+#include "engine/physics/contacts.hpp"
 #include "engine/physics/joints.hpp"
 #include "engine/physics/rigidbody.hpp"
 
@@ -209,13 +210,54 @@ struct LayerFilter : btOverlapFilterCallback {
 };
 
 // Bullet skips pairs of two non-dynamic objects; a kinematic body still sets off triggers.
+// A trigger only needs to know what touches it: those pairs skip Bullet's contact
+// manifolds (a wheel inside a long zone costs a penetration depth search on every
+// sub-step otherwise) and go straight onto the list of touches.
 struct Dispatcher : btCollisionDispatcher {
-  using btCollisionDispatcher::btCollisionDispatcher;
+  std::vector<Touch>* touches = nullptr;
+
+  explicit Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+    setNearCallback(&Dispatcher::near);
+    contacts::installSphereMeshContacts(*this);
+  }
+
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
     const bool aTrigger = !a->hasContactResponse();
     const bool bTrigger = !b->hasContactResponse();
     if ((aTrigger && b->isKinematicObject()) || (bTrigger && a->isKinematicObject())) return true;
     return btCollisionDispatcher::needsCollision(a, b);
+  }
+
+  static void near(btBroadphasePair& pair, btCollisionDispatcher& base, const btDispatcherInfo& info) {
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    auto& self = static_cast<Dispatcher&>(base);
+    if ((o0->hasContactResponse() && o1->hasContactResponse()) || !self.touches) {
+      defaultNearCallback(pair, base, info);
+      return;
+    }
+    if (!self.needsCollision(o0, o1)) return;
+    auto* i0 = static_cast<const ObjectInfo*>(o0->getUserPointer());
+    auto* i1 = static_cast<const ObjectInfo*>(o1->getUserPointer());
+    const bool handled = i0 && i1 && contacts::forEachTouchingPart(*o0, *o1, [&](int part0, int part1) {
+      Collider* c0 = i0->colliderAt(part0);
+      Collider* c1 = i1->colliderAt(part1);
+      if (!c0 || !c1 || c0 == c1) return;
+      Touch t;
+      t.trigger = true;
+      t.a = std::min(c0, c1);
+      t.b = std::max(c0, c1);
+      self.touches->push_back(t);
+    });
+    if (!handled) {
+      defaultNearCallback(pair, base, info);
+      return;
+    }
+    if (pair.m_algorithm) {  // left over from before the collider became a trigger
+      pair.m_algorithm->~btCollisionAlgorithm();
+      base.freeCollisionAlgorithm(pair.m_algorithm);
+      pair.m_algorithm = nullptr;
+    }
   }
 };
 
@@ -274,6 +316,7 @@ struct PhysicsWorld::Impl {
     world.setInternalTickCallback(&Impl::afterTick, this, false);
     appliedGravity = settings.gravity;
     world.setGravity(bt(appliedGravity));
+    dispatcher.touches = &touches;
     touches.reserve(256);
     previous.reserve(256);
     recipients.reserve(32);

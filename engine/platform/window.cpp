@@ -138,7 +138,13 @@ glm::ivec2 Window::windowSize() const {
   return {w, h};
 }
 
-void Window::swap() { SDL_GL_SwapWindow(window_); }
+void Window::swap() {
+  // A swap of the offscreen driver's surface does nothing, not even hand the frame's
+  // drawing to the rasteriser: a screen without a 3D view then piles every frame's
+  // commands up in the driver, hundreds of megabytes a minute.
+  glFlush();
+  SDL_GL_SwapWindow(window_);
+}
 
 int Window::refreshRate() const {
   SDL_DisplayMode mode;

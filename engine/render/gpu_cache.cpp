@@ -2,6 +2,9 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/assets.hpp"
@@ -11,13 +14,45 @@
 namespace engine::gl {
 namespace {
 
-// Interleaved: position, normal, uv, colour.
+// Interleaved, 28 bytes: the position and the uv as floats (uvs of tiled ground run into
+// the hundreds, past what half floats hold), the normal in 10 bits a component and the
+// colour in 8, which is what the builders' palettes hold.
 struct Vertex {
   glm::vec3 position;
-  glm::vec3 normal;
+  std::uint32_t normal;
   glm::vec2 uv;
-  glm::vec4 color;
+  std::array<std::uint8_t, 4> color;
 };
+static_assert(sizeof(Vertex) == 28);
+
+// x, y and z as signed 10-bit fractions of 511, the layout of GL_INT_2_10_10_10_REV.
+std::uint32_t packNormal(glm::vec3 n) {
+  auto component = [](float v, int shift) {
+    const int q = static_cast<int>(std::lround(std::clamp(v, -1.0f, 1.0f) * 511.0f));
+    return (static_cast<std::uint32_t>(q) & 0x3ffu) << shift;
+  };
+  return component(n.x, 0) | component(n.y, 10) | component(n.z, 20);
+}
+
+std::array<std::uint8_t, 4> packColor(glm::vec4 c) {
+  std::array<std::uint8_t, 4> out{};
+  for (int i = 0; i < 4; ++i)
+    out[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(std::lround(std::clamp(c[i], 0.0f, 1.0f) * 255.0f));
+  return out;
+}
+
+// Sixteen-bit indices where the vertices allow: half the index memory of most meshes.
+template <typename Index>
+void uploadIndices(const std::vector<std::uint32_t>& indices) {
+  if constexpr (sizeof(Index) == sizeof(std::uint32_t)) {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(Index)), indices.data(),
+                 GL_STATIC_DRAW);
+  } else {
+    const std::vector<Index> narrow(indices.begin(), indices.end());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(narrow.size() * sizeof(Index)), narrow.data(),
+                 GL_STATIC_DRAW);
+  }
+}
 
 // Counter-clockwise seen from outside, as the mesh builders count it: the outward normal
 // is (b - a) x (c - a).
@@ -48,8 +83,8 @@ void MeshCache::upload(const Mesh& m, GpuMesh& gpu) {
   const bool hasUvs = m.uvs.size() == count;
   const bool hasColors = m.colors.size() == count;
   auto vertex = [&](std::uint32_t i, glm::vec3 normal) {
-    return Vertex{m.positions[i], normal, hasUvs ? m.uvs[i] : glm::vec2(0.0f),
-                  hasColors ? m.colors[i] : glm::vec4(1.0f)};
+    return Vertex{m.positions[i], packNormal(normal), hasUvs ? m.uvs[i] : glm::vec2(0.0f),
+                  packColor(hasColors ? m.colors[i] : glm::vec4(1.0f))};
   };
   std::size_t usable = m.indices.size() - m.indices.size() % 3;
   if (hasNormals) {
@@ -90,17 +125,22 @@ void MeshCache::upload(const Mesh& m, GpuMesh& gpu) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
                GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-               indices.data(), GL_STATIC_DRAW);
+  if (vertices.size() <= 0x10000u) {
+    uploadIndices<std::uint16_t>(indices);
+    gpu.indexType = GL_UNSIGNED_SHORT;
+  } else {
+    uploadIndices<std::uint32_t>(indices);
+    gpu.indexType = GL_UNSIGNED_INT;
+  }
   const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-  auto attrib = [stride](GLuint index, GLint size, std::size_t offset) {
+  auto attrib = [stride](GLuint index, GLint size, GLenum type, GLboolean normalized, std::size_t offset) {
     glEnableVertexAttribArray(index);
-    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+    glVertexAttribPointer(index, size, type, normalized, stride, reinterpret_cast<const void*>(offset));
   };
-  attrib(0, 3, offsetof(Vertex, position));
-  attrib(1, 3, offsetof(Vertex, normal));
-  attrib(2, 2, offsetof(Vertex, uv));
-  attrib(3, 4, offsetof(Vertex, color));
+  attrib(0, 3, GL_FLOAT, GL_FALSE, offsetof(Vertex, position));
+  attrib(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, offsetof(Vertex, normal));
+  attrib(2, 2, GL_FLOAT, GL_FALSE, offsetof(Vertex, uv));
+  attrib(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(Vertex, color));
   glBindVertexArray(0);
 }
 
@@ -131,7 +171,9 @@ void MeshCache::sweep() {
   }
 }
 
-TextureCache::TextureCache() {
+TextureCache::TextureCache(std::size_t budgetBytes) : budget_(budgetBytes) {
+  fixedStorage_ = epoxy_is_desktop_gl() ? epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage")
+                                        : epoxy_gl_version() >= 30;
   const std::uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &white_);
   glBindTexture(GL_TEXTURE_2D, white_);
@@ -145,17 +187,54 @@ TextureCache::~TextureCache() {
   glDeleteTextures(1, &white_);
 }
 
+void TextureCache::release(Entry& e) {
+  if (e.id) glDeleteTextures(1, &e.id);
+  held_ -= e.bytes;
+  e.id = 0;
+  e.bytes = 0;
+  e.width = e.height = 0;
+  e.loaded = false;
+}
+
+void TextureCache::makeRoom(std::size_t incoming) {
+  while (held_ + incoming > budget_) {
+    Entry* oldest = nullptr;
+    for (auto& [key, e] : entries_)
+      if (e.id && e.lastDrawn < frame_ && (!oldest || e.lastDrawn < oldest->lastDrawn)) oldest = &e;
+    if (!oldest) return;  // everything held is on screen now
+    release(*oldest);
+  }
+}
+
 void TextureCache::upload(Entry& e, int width, int height, const std::uint8_t* rgba) {
-  if (!e.id) glGenTextures(1, &e.id);
+  int levels = 1;
+  for (int size = std::max(width, height); size > 1; size /= 2) ++levels;
+  std::size_t bytes = 0;
+  for (int level = 0; level < levels; ++level)
+    bytes += static_cast<std::size_t>(std::max(width >> level, 1)) * static_cast<std::size_t>(std::max(height >> level, 1)) * 4u;
+  const bool sameSize = e.id && e.width == width && e.height == height;
+  if (!sameSize) {
+    release(e);
+    makeRoom(bytes);
+    glGenTextures(1, &e.id);
+  }
   glBindTexture(GL_TEXTURE_2D, e.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (e.width == width && e.height == height)
+  if (sameSize) {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  else
+  } else if (fixedStorage_) {
+    // Without it the driver allocates the mipmaps apart and then moves the whole picture
+    // into storage that has them: twice the picture's memory for a moment.
+    glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, width, height);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  } else {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  }
   glGenerateMipmap(GL_TEXTURE_2D);
   e.width = width;
   e.height = height;
+  held_ += bytes - e.bytes;
+  e.bytes = bytes;
 }
 
 unsigned TextureCache::get(const TextureRef& texture) {
@@ -163,11 +242,12 @@ unsigned TextureCache::get(const TextureRef& texture) {
   auto [it, fresh] = entries_.try_emplace(texture.get());
   Entry& e = it->second;
   if (!fresh && (e.source.expired() || e.source.lock() != texture)) {
-    if (e.id) glDeleteTextures(1, &e.id);
+    release(e);
     e = Entry{};
     fresh = true;
   }
   if (fresh) e.source = texture;
+  e.lastDrawn = frame_;
   const std::size_t bytes = static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height) * 4u;
   if (!texture->rgba.empty()) {
     // Pixels of its own (a download, a video frame): upload when they change.
@@ -193,7 +273,7 @@ unsigned TextureCache::get(const TextureRef& texture) {
 void TextureCache::sweep() {
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (it->second.source.expired()) {
-      if (it->second.id) glDeleteTextures(1, &it->second.id);
+      release(it->second);
       it = entries_.erase(it);
     } else {
       ++it;

@@ -18,6 +18,7 @@ namespace engine::gl {
 struct GpuMesh {
   unsigned vao = 0, vbo = 0, ibo = 0;
   int indexCount = 0;
+  unsigned indexType = 0;  // GL_UNSIGNED_SHORT or GL_UNSIGNED_INT
   glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};  // local space, for culling
 };
 
@@ -39,15 +40,26 @@ class MeshCache {
   std::unordered_map<const Mesh*, Entry> entries_;
 };
 
+// Pictures stay on the GPU while they are drawn. Past `budgetBytes` in all, the ones
+// drawn longest ago make room for a new one (a hidden pop-up, the help pages read once),
+// and are read or uploaded again when they show again; what the current frame draws
+// always stays.
 class TextureCache {
  public:
-  TextureCache();
+  // Two full-screen pictures of the 1280 x 800 window at twice its size, with their mipmaps.
+  static constexpr std::size_t kDefaultBudgetBytes = 24u << 20;
+
+  explicit TextureCache(std::size_t budgetBytes = kDefaultBudgetBytes);
   ~TextureCache();
   // The GL texture to bind: the picture's own, or plain white when it has no pixels (a
   // named asset that is missing draws as its tint colour).
   unsigned get(const TextureRef& texture);
   unsigned white() const { return white_; }
   void sweep();
+  // The frame's drawing is done: what it drew counts as drawn longest ago from now on.
+  void endFrame() { ++frame_; }
+  // GPU memory of the pictures held, mipmaps included.
+  std::size_t bytesHeld() const { return held_; }
 
  private:
   struct Entry {
@@ -55,12 +67,20 @@ class TextureCache {
     std::uint64_t revision = 0;
     int width = 0, height = 0;
     unsigned id = 0;
-    bool loaded = false;  // a named asset is read once
+    bool loaded = false;  // a named asset is read once while it stays on the GPU
+    std::size_t bytes = 0;
+    std::uint64_t lastDrawn = 0;
   };
   void upload(Entry& entry, int width, int height, const std::uint8_t* rgba);
+  void release(Entry& entry);
+  void makeRoom(std::size_t incoming);
   std::unordered_map<const Texture*, Entry> entries_;
   std::unordered_set<std::string> reportedMissing_;
   unsigned white_ = 0;
+  std::size_t budget_;
+  std::size_t held_ = 0;
+  std::uint64_t frame_ = 1;
+  bool fixedStorage_ = false;  // glTexStorage2D: every level allocated once, up front
 };
 
 }  // namespace engine::gl

@@ -255,7 +255,10 @@ void Renderer::draw(Engine& engine) {
   drawScreen(engine, width, height);
   if (!cornerText_.empty()) drawCornerText(width, height);
   texts_->endFrame();
-  if (++frames_ % 300 == 0) {
+  textures_->endFrame();
+  // The copies of a scene just left go at its successor's first frame.
+  if (++frames_ % 300 == 0 || sceneLeft_) {
+    sceneLeft_ = false;
     meshes_->sweep();
     textures_->sweep();
   }
@@ -278,6 +281,8 @@ void Renderer::drawUpscale() {
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
 }
+
+void Renderer::beforeSceneChange(Engine&) { sceneLeft_ = true; }
 
 void Renderer::gather(const Scene& scene, SceneView& view) {
   for (const Component* c : scene.components()) {
@@ -536,7 +541,7 @@ void Renderer::drawScene(Engine& engine, int /*width*/, int height) {
     glUniform2f(p.uniform("uUvOffset"), m.textureOffset.x, m.textureOffset.y);
     if (m.texture) glBindTexture(GL_TEXTURE_2D, textures_->get(m.texture));
     glBindVertexArray(q.gpu->vao);
-    glDrawElements(GL_TRIANGLES, q.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, q.gpu->indexCount, q.gpu->indexType, nullptr);
     ++stats_.meshesDrawn;
     stats_.trianglesDrawn += static_cast<std::size_t>(q.gpu->indexCount / 3);
   };

@@ -43,6 +43,7 @@ class Renderer : public EngineModule {
   bool ok() const { return ok_; }
 
   void draw(Engine& engine) override;
+  void beforeSceneChange(Engine& engine) override;
   void shutdown(Engine& engine) override;
 
   // The pixels of the frame just drawn, rows bottom-up, RGBA with opaque alpha.
@@ -126,6 +127,7 @@ class Renderer : public EngineModule {
   int sceneFboWidth_ = 0, sceneFboHeight_ = 0;
   RenderStats stats_;
   std::uint64_t frames_ = 0;
+  bool sceneLeft_ = false;
   std::string cornerText_;
 };
 

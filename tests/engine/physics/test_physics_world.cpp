@@ -171,31 +171,60 @@ TEST_F(PhysicsBodies, KinematicBodyStaysWhereItIsUntilMoved) {
 using PhysicsCallbacks = Fixture;
 
 TEST_F(PhysicsCallbacks, TriggerReportsEnterEveryStepStayAndExitToBothSides) {
-  GameObject& zone = scene().createObject("Zone");
-  zone.transform().localPosition = {0, 0, 10};
-  auto& box = zone.addComponent<BoxCollider>();
-  box.isTrigger = true;
-  box.size = {4, 4, 2};
-  auto& zoneEars = zone.addComponent<Listener>();
+  // Whatever shape passes through, the zone hears of it while the two overlap.
+  struct Car {
+    const char* shape;
+    float reach;  // from the car's middle to its front, along its way
+    void (*build)(GameObject&);
+  };
+  const Car cars[] = {
+      {"sphere", 0.5f, [](GameObject& o) { o.addComponent<SphereCollider>().radius = 0.5f; }},
+      {"box", 0.5f, [](GameObject& o) { o.addComponent<BoxCollider>().size = {1, 1, 1}; }},
+      {"box above its middle", 0.5f,
+       [](GameObject& o) {
+         auto& box = o.addComponent<BoxCollider>();
+         box.size = {1, 1, 1};
+         box.center = {0, 0.3f, 0};
+       }},
+      {"box turned 45 degrees", 0.7071f,
+       [](GameObject& o) {
+         o.transform().localRotation = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0));
+         o.addComponent<BoxCollider>().size = {1, 1, 1};
+       }},
+  };
+  for (const Car& car : cars) {
+    SCOPED_TRACE(car.shape);
+    GameObject& zone = scene().createObject("Zone");
+    zone.transform().localPosition = {0, 0, 10};
+    auto& box = zone.addComponent<BoxCollider>();
+    box.isTrigger = true;
+    box.size = {4, 4, 2};
+    auto& zoneEars = zone.addComponent<Listener>();
 
-  Rigidbody& rb = sphereBody("Car", {0, 0, 0});
-  rb.useGravity = false;
-  rb.drag = 0.0f;
-  auto& carEars = rb.gameObject().addComponent<Listener>();
-  rb.setVelocity({0, 0, 10});  // 0.2 m per step: overlaps for z in (8.5, 11.5)
+    GameObject& o = scene().createObject("Car");
+    car.build(o);
+    Rigidbody& rb = o.addComponent<Rigidbody>();
+    rb.useGravity = false;
+    rb.drag = 0.0f;
+    auto& carEars = o.addComponent<Listener>();
+    rb.setVelocity({0, 0, 10});  // 0.2 m per step: overlaps for z in (9 - reach, 11 + reach)
 
-  int overlapping = 0;
-  for (int i = 0; i < 100; ++i) {
+    int overlapping = 0;
+    for (int i = 0; i < 100; ++i) {
+      steps(1);
+      // The step's sub-steps overlap the zone somewhere on the way from z - 0.2 to z.
+      const float z = rb.transform().position().z;
+      if (z > 9.0f - car.reach && z - 0.2f < 11.0f + car.reach) ++overlapping;
+    }
+    EXPECT_EQ(zoneEars.calls, (std::vector<std::string>{"enter Car", "exit Car"}));
+    EXPECT_EQ(carEars.calls, (std::vector<std::string>{"enter Zone", "exit Zone"}));
+    EXPECT_NEAR(zoneEars.stays, overlapping, 1);
+    EXPECT_EQ(zoneEars.stays, carEars.stays);
+    EXPECT_GE(overlapping, 13);
+    e.destroy(zone);
+    e.destroy(o);
     steps(1);
-    // The step's sub-steps overlap the zone somewhere on the way from z - 0.2 to z.
-    const float z = rb.transform().position().z;
-    if (z > 8.5f && z - 0.2f < 11.5f) ++overlapping;
   }
-  EXPECT_EQ(zoneEars.calls, (std::vector<std::string>{"enter Car", "exit Car"}));
-  EXPECT_EQ(carEars.calls, (std::vector<std::string>{"enter Zone", "exit Zone"}));
-  EXPECT_NEAR(zoneEars.stays, overlapping, 1);
-  EXPECT_EQ(zoneEars.stays, carEars.stays);
-  EXPECT_GE(overlapping, 13);
 }
 
 TEST_F(PhysicsCallbacks, CollisionBeginComesOnceWithContactPointsFacingEachSide) {
@@ -345,6 +374,43 @@ TEST_F(PhysicsSync, MeshColliderSwitchedOffAndOnAtAnyMoment) {
   rb.transform().localPosition = {0, 1, 0};
   steps(60);
   EXPECT_NEAR(rb.transform().position().y, 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsSync, BallsRestOnTheFacesAndEdgesOfAMesh) {
+  // Two 45-degree faces along z, meeting at the origin: a groove (v) or a ridge (^),
+  // wound either way. In the groove the ball rests on both faces, its centre r * sqrt(2)
+  // above the bottom; on the ridge it balances on the edge, r above it.
+  struct Case {
+    const char* name;
+    float slope;  // height gained per metre out from the middle
+    bool flipWinding;
+    glm::vec3 dropAt;
+    float restHeight;
+  };
+  const float r = 0.5f;
+  const Case cases[] = {
+      {"groove", 1.0f, false, {0.3f, 1.5f, 0.0f}, r * std::sqrt(2.0f)},
+      {"groove wound the other way", 1.0f, true, {-0.3f, 1.5f, 0.5f}, r * std::sqrt(2.0f)},
+      {"ridge", -1.0f, false, {0.0f, 1.0f, 0.0f}, r},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto m = std::make_shared<Mesh>();
+    const float h = c.slope * 2.0f;
+    m->positions = {{-2, h, -5}, {0, 0, -5}, {2, h, -5}, {-2, h, 5}, {0, 0, 5}, {2, h, 5}};
+    m->indices = {0, 3, 4, 0, 4, 1, 1, 4, 5, 1, 5, 2};
+    if (c.flipWinding)
+      for (std::size_t i = 0; i < m->indices.size(); i += 3) std::swap(m->indices[i + 1], m->indices[i + 2]);
+    GameObject& track = scene().createObject("Track");
+    track.addComponent<MeshCollider>().mesh = m;
+    Rigidbody& rb = sphereBody("Ball", c.dropAt, r);
+    steps(c.slope > 0 ? 200 : 30);
+    EXPECT_NEAR(rb.transform().position().x, 0.0f, 0.02f);
+    EXPECT_NEAR(rb.transform().position().y, c.restHeight, 0.02f);
+    e.destroy(track);
+    e.destroy(rb.gameObject());
+    steps(1);
+  }
 }
 
 TEST_F(PhysicsSync, ObjectsJoinAndLeaveAtRunTimeAndASceneChangeEmptiesTheWorld) {

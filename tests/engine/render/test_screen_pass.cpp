@@ -14,10 +14,11 @@
 #include "engine/gui/gui.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/render/render.hpp"
+#include "offscreen_window.hpp"
 
 using namespace engine;
 
-// Under the sanitizers: Mesa keeps a few blocks of every GL context to the end, which
+// Under the sanitizers (for every test of this program): Mesa keeps a few blocks of every GL context to the end, which
 // LeakSanitizer cannot attribute once the driver is unloaded, so this program does not
 // count what it allocates as leaks (the engine's other tests do); and slow unwinding
 // deadlocks against LLVM's JIT (llvmpipe) registering its unwind tables, so Mesa's
@@ -36,24 +37,12 @@ namespace {
 
 constexpr int kMaxWidth = 2560, kMaxHeight = 1440;
 
-struct ScreenPassTest : ::testing::Test {
-  static inline std::unique_ptr<Window> window;
-  static inline std::string windowError;
-
-  static void SetUpTestSuite() {
-    WindowOptions options;
-    options.width = kMaxWidth;
-    options.height = kMaxHeight;
-    options.offscreen = true;
-    window = Window::open(options, windowError);
-  }
-  static void TearDownTestSuite() { window.reset(); }
-
+struct ScreenPassTest : OffscreenWindowTest<kMaxWidth, kMaxHeight> {
   void SetUp() override {
-    if (!window) GTEST_SKIP() << "no GL context on this machine: " << windowError;
+    OffscreenWindowTest::SetUp();
+    if (IsSkipped()) return;
     const glm::ivec2 fb = window->drawableSize();
     if (fb.x < kMaxWidth || fb.y < kMaxHeight) GTEST_SKIP() << "offscreen framebuffer is only " << fb.x << "x" << fb.y;
-    log::setMinimumLevel(LogLevel::Warning);
   }
 
   struct Shot {

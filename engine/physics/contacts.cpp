@@ -1,0 +1,178 @@
+#include "engine/physics/contacts.hpp"
+
+#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
+#include <algorithm>
+
+namespace engine::contacts {
+namespace {
+
+// The point of triangle abc nearest to p, found by the region of the triangle p lies over.
+btVector3 closestOnTriangle(const btVector3& p, const btVector3& a, const btVector3& b, const btVector3& c) {
+  const btVector3 ab = b - a, ac = c - a, ap = p - a;
+  const btScalar d1 = ab.dot(ap), d2 = ac.dot(ap);
+  if (d1 <= 0 && d2 <= 0) return a;
+  const btVector3 bp = p - b;
+  const btScalar d3 = ab.dot(bp), d4 = ac.dot(bp);
+  if (d3 >= 0 && d4 <= d3) return b;
+  const btScalar vc = d1 * d4 - d3 * d2;
+  if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
+  const btVector3 cp = p - c;
+  const btScalar d5 = ab.dot(cp), d6 = ac.dot(cp);
+  if (d6 >= 0 && d5 <= d6) return c;
+  const btScalar vb = d5 * d2 - d1 * d6;
+  if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
+  const btScalar va = d3 * d6 - d5 * d4;
+  if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+  const btScalar denom = 1 / (va + vb + vc);
+  return a + ab * (vb * denom) + ac * (vc * denom);
+}
+
+// Every triangle of the mesh near the sphere adds its contact to the result: the nearest
+// point of the triangle, pushing the sphere's centre straight away from it.
+class SphereTriangles : public btTriangleCallback {
+ public:
+  SphereTriangles(const btVector3& centre, btScalar radius, btScalar reach, const btTransform& meshPose,
+                  btManifoldResult& out, bool meshIsFirst)
+      : centre_(centre), radius_(radius), reach_(reach), meshPose_(meshPose), out_(out), meshIsFirst_(meshIsFirst) {}
+
+  void processTriangle(btVector3* t, int partId, int triangleIndex) override {
+    btVector3 face = (t[1] - t[0]).cross(t[2] - t[0]);
+    const btScalar area2 = face.length2();
+    if (area2 < SIMD_EPSILON * SIMD_EPSILON) return;
+    face /= btSqrt(area2);
+    btScalar fromPlane = (centre_ - t[0]).dot(face);
+    if (fromPlane < 0) {
+      fromPlane = -fromPlane;
+      face = -face;
+    }
+    if (fromPlane >= reach_) return;
+    const btVector3 nearest = closestOnTriangle(centre_, t[0], t[1], t[2]);
+    const btVector3 away = centre_ - nearest;
+    const btScalar distance2 = away.length2();
+    if (distance2 >= reach_ * reach_) return;
+    btVector3 normal = face;
+    btScalar depth = -radius_;
+    if (distance2 > SIMD_EPSILON) {
+      const btScalar distance = btSqrt(distance2);
+      normal = away / distance;
+      depth = distance - radius_;
+    }
+    if (meshIsFirst_)
+      out_.setShapeIdentifiersA(partId, triangleIndex);
+    else
+      out_.setShapeIdentifiersB(partId, triangleIndex);
+    out_.addContactPoint(meshPose_.getBasis() * normal, meshPose_ * nearest, depth);
+  }
+
+ private:
+  btVector3 centre_;
+  btScalar radius_, reach_;
+  const btTransform& meshPose_;
+  btManifoldResult& out_;
+  bool meshIsFirst_;
+};
+
+class SphereMeshAlgorithm : public btActivatingCollisionAlgorithm {
+ public:
+  SphereMeshAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* first,
+                      const btCollisionObjectWrapper* second, bool meshIsFirst)
+      : btActivatingCollisionAlgorithm(ci, first, second), meshIsFirst_(meshIsFirst) {
+    const btCollisionObjectWrapper* sphere = meshIsFirst ? second : first;
+    const btCollisionObjectWrapper* mesh = meshIsFirst ? first : second;
+    manifold_ = m_dispatcher->getNewManifold(sphere->getCollisionObject(), mesh->getCollisionObject());
+  }
+
+  ~SphereMeshAlgorithm() override {
+    m_dispatcher->clearManifold(manifold_);
+    m_dispatcher->releaseManifold(manifold_);
+  }
+
+  void processCollision(const btCollisionObjectWrapper* first, const btCollisionObjectWrapper* second,
+                        const btDispatcherInfo&, btManifoldResult* out) override {
+    const btCollisionObjectWrapper* sphereWrap = meshIsFirst_ ? second : first;
+    const btCollisionObjectWrapper* meshWrap = meshIsFirst_ ? first : second;
+    const auto* sphere = static_cast<const btSphereShape*>(sphereWrap->getCollisionShape());
+    const auto* mesh = static_cast<const btConcaveShape*>(meshWrap->getCollisionShape());
+    out->setPersistentManifold(manifold_);
+    manifold_->setBodies(sphereWrap->getCollisionObject(), meshWrap->getCollisionObject());
+    const btTransform& meshPose = meshWrap->getWorldTransform();
+    const btVector3 centre = meshPose.invXform(sphereWrap->getWorldTransform().getOrigin());
+    const btScalar radius = sphere->getRadius();
+    // Contacts count out to the manifold's breaking distance; triangles are looked up a
+    // little further out, by the mesh's margin.
+    const btScalar reach = radius + manifold_->getContactBreakingThreshold() + out->m_closestPointDistanceThreshold;
+    const btScalar look = radius + mesh->getMargin() + out->m_closestPointDistanceThreshold;
+    const btVector3 box(std::max(look, reach), std::max(look, reach), std::max(look, reach));
+    SphereTriangles each(centre, radius, reach, meshPose, *out, meshIsFirst_);
+    mesh->processAllTriangles(&each, centre - box, centre + box);
+    out->refreshContactPoints();
+  }
+
+  btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                 btManifoldResult*) override {
+    return 1;
+  }
+
+  void getAllContactManifolds(btManifoldArray& manifolds) override {
+    if (manifold_) manifolds.push_back(manifold_);
+  }
+
+  struct CreateFunc : btCollisionAlgorithmCreateFunc {
+    explicit CreateFunc(bool meshIsFirst) { m_swapped = meshIsFirst; }
+    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                   const btCollisionObjectWrapper* first,
+                                                   const btCollisionObjectWrapper* second) override {
+      void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(SphereMeshAlgorithm));
+      return new (memory) SphereMeshAlgorithm(ci, first, second, m_swapped);
+    }
+  };
+
+ private:
+  btPersistentManifold* manifold_ = nullptr;
+  bool meshIsFirst_;
+};
+
+bool sphereTouchesBox(const btSphereShape& sphere, const btTransform& spherePose, const btBoxShape& box,
+                      const btTransform& boxPose) {
+  const btVector3 centre = boxPose.invXform(spherePose.getOrigin());
+  const btVector3 half = box.getHalfExtentsWithMargin();
+  const btVector3 nearest(std::clamp(centre.x(), -half.x(), half.x()), std::clamp(centre.y(), -half.y(), half.y()),
+                          std::clamp(centre.z(), -half.z(), half.z()));
+  const btScalar r = sphere.getRadius();
+  return (centre - nearest).length2() <= r * r;
+}
+
+}  // namespace
+
+void installSphereMeshContacts(btCollisionDispatcher& dispatcher) {
+  static SphereMeshAlgorithm::CreateFunc sphereFirst(false), meshFirst(true);
+  dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, TRIANGLE_MESH_SHAPE_PROXYTYPE, &sphereFirst);
+  dispatcher.registerCollisionCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &meshFirst);
+}
+
+bool convexTouch(const btCollisionShape& a, const btTransform& poseA, const btCollisionShape& b,
+                 const btTransform& poseB) {
+  const int ta = a.getShapeType(), tb = b.getShapeType();
+  if (ta == SPHERE_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE) {
+    const btScalar r = static_cast<const btSphereShape&>(a).getRadius() + static_cast<const btSphereShape&>(b).getRadius();
+    return (poseA.getOrigin() - poseB.getOrigin()).length2() <= r * r;
+  }
+  if (ta == SPHERE_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE)
+    return sphereTouchesBox(static_cast<const btSphereShape&>(a), poseA, static_cast<const btBoxShape&>(b), poseB);
+  if (ta == BOX_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE)
+    return sphereTouchesBox(static_cast<const btSphereShape&>(b), poseB, static_cast<const btBoxShape&>(a), poseA);
+  // Anything else: the distance between the shapes' cores, less their margins. GJK alone
+  // tells an overlap apart; the depth (EPA) is never needed here.
+  const auto& ca = static_cast<const btConvexShape&>(a);
+  const auto& cb = static_cast<const btConvexShape&>(b);
+  btGjkEpaSolver2::sResults result;
+  btVector3 guess = poseB.getOrigin() - poseA.getOrigin();
+  if (guess.length2() < SIMD_EPSILON) guess = btVector3(1, 0, 0);
+  if (!btGjkEpaSolver2::Distance(&ca, poseA, &cb, poseB, guess, result))
+    return result.status == btGjkEpaSolver2::sResults::Penetrating;
+  return result.distance <= ca.getMargin() + cb.getMargin();
+}
+
+}  // namespace engine::contacts

@@ -1,0 +1,129 @@
+// The GPU copies: meshes keep their colours and triangles through the packed vertex and
+// both index sizes, and pictures beyond the budget make room without losing what is on
+// screen or what comes back.
+#include <gtest/gtest.h>
+
+#include <epoxy/gl.h>
+
+#include <cmath>
+
+#include "engine/platform/platform.hpp"
+#include "engine/render/gpu_cache.hpp"
+#include "engine/render/render.hpp"
+#include "offscreen_window.hpp"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kSize = 64;
+
+using GpuCacheTest = OffscreenWindowTest<kSize, kSize>;
+
+// A square in front of the camera, seen from both sides, with `extra` unused vertices
+// ahead of its own (so that its indices need 32 bits past 65536).
+MeshRef square(glm::vec4 colour, std::uint32_t extra) {
+  auto mesh = std::make_shared<Mesh>();
+  mesh->positions.assign(extra, glm::vec3(0.0f, 0.0f, 5.0f));
+  for (glm::vec3 p : {glm::vec3(-4, -4, 5), glm::vec3(4, -4, 5), glm::vec3(4, 4, 5), glm::vec3(-4, 4, 5)})
+    mesh->positions.push_back(p);
+  mesh->normals.assign(mesh->positions.size(), glm::vec3(0, 0, -1));
+  mesh->colors.assign(mesh->positions.size(), colour);
+  for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u, 0u, 2u, 1u, 0u, 3u, 2u}) mesh->indices.push_back(extra + i);
+  return mesh;
+}
+
+TEST_F(GpuCacheTest, AMeshDrawsInItsVertexColoursWithSmallAndLargeIndices) {
+  const struct {
+    const char* what;
+    std::uint32_t extra;
+    glm::vec4 colour;
+  } cases[] = {{"16-bit indices", 0, {0.2f, 0.6f, 1.0f, 1.0f}},
+               {"32-bit indices", 70000, {0.9f, 0.35f, 0.05f, 1.0f}},
+               {"a colour between two 8-bit steps", 0, {0.502f, 0.0f, 0.998f, 1.0f}}};
+  for (const auto& c : cases) {
+    Engine e({kSize, kSize, 1});
+    Renderer& renderer = e.install(std::make_unique<Renderer>(window->isGles()));
+    ASSERT_TRUE(renderer.ok());
+    GameObject& cam = e.scenes().activeScene().createObject("Main Camera");
+    cam.addComponent<Camera>().clearColor = {0, 0, 0, 1};
+    auto& look = e.scenes().activeScene().createObject("Square").addComponent<MeshRenderer>();
+    look.mesh = square(c.colour, c.extra);
+    look.material.unlit = true;
+    e.frame(1.0 / 60.0);
+    const auto rgba = renderer.readPixels(kSize, kSize);
+    const std::size_t centre = (static_cast<std::size_t>(kSize / 2) * kSize + kSize / 2) * 4u;
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(rgba[centre + static_cast<std::size_t>(k)], std::lround(c.colour[k] * 255.0f), 1)
+          << c.what << ", channel " << k;
+  }
+}
+
+// The red channel of a texture's first pixel, read back through a framebuffer.
+int firstRed(unsigned texture) {
+  unsigned fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  std::uint8_t pixel[4] = {0, 0, 0, 0};
+  glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &fbo);
+  return pixel[0];
+}
+
+TextureRef picture(std::uint8_t red) {
+  auto t = std::make_shared<Texture>();
+  t->name = "test picture";
+  t->width = t->height = kSize;
+  t->rgba.assign(static_cast<std::size_t>(kSize * kSize * 4), 255);
+  for (std::size_t i = 0; i < t->rgba.size(); i += 4) t->rgba[i] = red;
+  return t;
+}
+
+TEST_F(GpuCacheTest, PicturesPastTheBudgetMakeRoomOldestFirstAndComeBackWhenDrawnAgain) {
+  // 64 x 64 with its mipmaps.
+  std::size_t one = 0;
+  for (int s = kSize; s >= 1; s /= 2) one += static_cast<std::size_t>(s * s * 4);
+  gl::TextureCache cache(2 * one);
+  const TextureRef a = picture(10), b = picture(20), c = picture(30);
+
+  cache.get(a);
+  cache.endFrame();
+  cache.get(b);
+  cache.endFrame();
+  cache.get(c);  // a, drawn longest ago, makes room
+  EXPECT_EQ(cache.bytesHeld(), 2 * one);
+  cache.endFrame();
+  EXPECT_EQ(firstRed(cache.get(a)), 10) << "a picture that made room is uploaded again";
+  EXPECT_EQ(cache.bytesHeld(), 2 * one);
+  cache.endFrame();
+  for (const TextureRef& t : {a, b, c}) cache.get(t);
+  EXPECT_EQ(cache.bytesHeld(), 3 * one) << "what one frame draws stays, over the budget if need be";
+  EXPECT_EQ(firstRed(cache.get(b)), 20);
+  EXPECT_EQ(firstRed(cache.get(c)), 30);
+  cache.endFrame();
+
+  TextureRef gone = picture(40);
+  cache.get(gone);
+  const std::size_t withIt = cache.bytesHeld();
+  gone.reset();
+  cache.sweep();
+  EXPECT_EQ(cache.bytesHeld(), withIt - one) << "a picture whose owner has let go is freed by the sweep";
+}
+
+TEST_F(GpuCacheTest, AnAssetThatMadeRoomIsReadFromItsFileAgain) {
+  gl::TextureCache cache(1);  // room for what is on screen only
+  const TextureRef named = Texture::named("ui/dim");
+  const unsigned first = cache.get(named);
+  ASSERT_NE(first, cache.white()) << "ui/dim is one of the game's pictures";
+  const int red = firstRed(first);
+  cache.endFrame();
+  cache.get(picture(10));
+  cache.endFrame();
+  const unsigned again = cache.get(named);
+  ASSERT_NE(again, cache.white());
+  EXPECT_EQ(firstRed(again), red);
+}
+
+}  // namespace
