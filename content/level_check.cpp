@@ -155,13 +155,11 @@ LevelCheck checkLevel(const LevelFile& level) {
   }
 
   // Crossings: each on the way, clear of the stops and the points, with a train of its own
-  // to open it (until the first green it is shut); a careful driver waits there.
-  int crossingsOnWay = 0;
+  // to open it (until the first green it is shut).
   for (std::size_t i = 0; i < level.crossings.size(); ++i) {
     const CrossingPlan& c = level.crossings[i];
     const std::string name = "the crossing at " + metres(c.at);
     if (!path.along("main", c.at)) continue;
-    ++crossingsOnWay;
     const bool opened = std::any_of(level.aiTrains.begin(), level.aiTrains.end(), [&](const AiTrainPlan& t) {
       return t.kind == AiTrainPlan::Kind::Wheels && t.crossing == static_cast<int>(i) + 1 && t.wake < c.at - 50.0f;
     });
@@ -174,16 +172,15 @@ LevelCheck checkLevel(const LevelFile& level) {
         problem(name + " overlaps junction \"" + j.name + "\"");
   }
 
-  // Time and XP at the limits with every train.
+  // Time and XP of a careful driver with every train, the waits at shut crossings included.
   out.slowestSeconds = 0.0f;
   out.fastestSeconds = 1e9f;
   out.leastXp = 1 << 30;
   for (const TrainModel& train : trainModels()) {
-    PathTiming t = timePath(path, train, kCarefulShare);
-    t.driveSeconds += kCrossingWaitSeconds * static_cast<float>(crossingsOnWay);
-    t.xp += 2 * static_cast<int>(kCrossingWaitSeconds) * crossingsOnWay;
+    const PathTiming t = timePath(path, train, kCarefulShare);
     if (t.driveSeconds > out.slowestSeconds) {
       out.slowestSeconds = t.driveSeconds;
+      out.slowestWaitSeconds = t.waitSeconds;
       out.slowestTrain = train.train;
     }
     out.fastestSeconds = std::min(out.fastestSeconds, t.driveSeconds);
@@ -252,9 +249,9 @@ std::string levelCheckHeader() {
 
 std::string levelCheckRow(const LevelCheck& c) {
   char text[512];
-  std::snprintf(text, sizeof text, "| %s | %s | %d | %.2f km | %.0f s (train %d) | %.0f s | %.0f s | %.0f %% | %d | %d | %d | %s | %s |",
+  std::snprintf(text, sizeof text, "| %s | %s | %d | %.2f km | %.0f s (train %d, %.0f s at crossings) | %.0f s | %.0f s | %.0f %% | %d | %d | %d | %s | %s |",
                 c.scene.empty() ? c.file.c_str() : c.scene.c_str(), c.destination.c_str(), c.stops,
-                c.lengthMetres / 1000.0f, c.slowestSeconds, c.slowestTrain, c.fastestSeconds, c.countdown,
+                c.lengthMetres / 1000.0f, c.slowestSeconds, c.slowestTrain, c.slowestWaitSeconds, c.fastestSeconds, c.countdown,
                 c.margin * 100.0f, c.leastXp, c.xpTarget, c.horns, c.night ? "yes" : "no",
                 c.ok() ? "ok" : "FAIL");
   return text;

@@ -18,6 +18,7 @@ struct LevelCheck {
   float lengthMetres = 0.0f;     // of the way from the start to the last stop
   float slowestSeconds = 0.0f;   // the slowest train driven carefully, stops included
   int slowestTrain = 0;
+  float slowestWaitSeconds = 0.0f;  // of those, standing at shut crossings
   float fastestSeconds = 0.0f;
   float countdown = 0.0f;
   float margin = 0.0f;           // countdown / slowestSeconds - 1
@@ -38,8 +39,6 @@ constexpr int kMinTimeMarginPercent = 15;
 constexpr int kMaxTimeMarginPercent = 30;
 constexpr int kMaxTutorialTimeMarginPercent = 90;
 constexpr int kLastTutorialLevel = 3;
-// A careful driver's wait at a crossing for the train that opens it.
-constexpr float kCrossingWaitSeconds = 25.0f;
 // The XP a driver at the limits earns must beat the target by this much.
 constexpr float kXpMargin = 0.10f;
 constexpr int kMinXpMargin = 20;

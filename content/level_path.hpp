@@ -44,6 +44,13 @@ struct LevelPath {
   struct Span {
     float from = 0.0f, to = 0.0f;
   };
+  // A level crossing, shut until the AI train that wakes as the player's train passes
+  // `wakeAt` has run through it.
+  struct Crossing {
+    float at = 0.0f;
+    float wakeAt = 0.0f;
+    float opensAfter = 0.0f;  // seconds from the wake to the opening
+  };
 
   std::string branch;  // the junction whose branch the path takes; empty: the main line only
   float branchFrom = 0.0f;  // where the branch starts along the path (its junction's points)
@@ -54,6 +61,7 @@ struct LevelPath {
   std::vector<Junction> junctions;
   std::vector<Span> horns;
   std::vector<Span> crashes;    // crash volumes on the path (a sound level has none before its end)
+  std::vector<Crossing> crossings;  // on the path, with a train that opens them, in order
   std::vector<float> heights;   // of the line every kHeightStep metres along the path
 
   static constexpr float kHeightStep = 10.0f;
@@ -75,10 +83,24 @@ LevelPath buildLevelPath(const LevelFile& level, std::vector<std::string>* probl
 // short of the zone's far end.
 float stopPoint(const LevelPath::Stop& stop);
 
+// A careful driver plans to slow down for a lower limit or a stop at this deceleration
+// (m/s²), well under what the brake gives, as the lever first glides down before it bites.
+constexpr float kCarefulBrake = 1.0f;
+// A shut crossing: the driver waits with the train this far before it, and slows down for
+// it more gently still (a red signal has no zone to run into).
+constexpr float kCrossingStandOff = 35.0f;
+constexpr float kCrossingBrake = 0.35f;
+
+// Seconds an AI train standing `metres` before a crossing needs to reach it after it wakes,
+// pulling with `torque` on each wheel. Measured on the levels' crossings.
+float aiTrainSecondsTo(int model, int torque, float metres);
+
 // A drive along the path at the posted limits (or a share of them) with a train, stopping
-// at every stop for as long as the rules need.
+// at every stop for as long as the rules need, braking as a careful driver plans to, and
+// waiting at every crossing still shut when the train gets there.
 struct PathTiming {
-  float driveSeconds = 0.0f;   // from the start to the last stop's check, stops included
+  float driveSeconds = 0.0f;   // from the start to the last stop's check, stops and waits included
+  float waitSeconds = 0.0f;    // standing at shut crossings
   float firstWatchAt = -1.0f;  // seconds from the start to the first speed-watch zone; -1: none
   int xp = 0;                  // 2 a second from the first watch zone on, 50 a horn zone
 };

@@ -11,6 +11,10 @@
 #include "game/driving/level_tables.hpp"
 #include "game/driving/signal_script.hpp"
 #include "game/driving/v_slider_ram.hpp"
+#include "game/screens/level_selection.hpp"
+#include "game/screens/train_selection.hpp"
+#include "game/shell/prefs_keys.hpp"
+#include "game/shell/scene_catalogue.hpp"
 #include "game/shell/shell.hpp"
 
 namespace trainsim {
@@ -20,17 +24,16 @@ using engine::InputEvent;
 
 // The finger the autopilot works the lever with; real fingers are numbered from 0.
 constexpr int kLeverFinger = 7;
-// Braking the plan counts on: well under what the brake gives (~2.5 m/s² from speed), as
-// the lever first glides down before the brake bites.
-constexpr float kPlanBrake = 1.0f;
+// Braking the plan counts on, as the level checker times it.
+constexpr float kPlanBrake = content::kCarefulBrake;
 constexpr float kLookAhead = 450.0f;  // metres
 constexpr double kLeverEvery = 0.25;   // seconds between lever moves
 constexpr int kHornTapFrames = 9;      // a tap every few frames while in a horn zone
-// Where the train waits for a shut crossing: its body this far before the crossing's crash
-// volume, its nose well clear of it.
-constexpr float kCrossingStandOff = 35.0f;
-// A red signal has no zone to run into: plan its stop on a gentler brake than a station's.
-constexpr float kCrossingPlanBrake = 0.35f;
+constexpr float kFullLeverBelow = 4.0f;  // speed units under the target
+// Where the train waits for a shut crossing (its body this far before the crossing's crash
+// volume, its nose well clear of it) and how gently it slows down for it.
+constexpr float kCrossingStandOff = content::kCrossingStandOff;
+constexpr float kCrossingPlanBrake = content::kCrossingBrake;
 
 // Buttons that must be pressed to go on: the objective page, then the tutorial pop-ups.
 // The help pages first: they stand in front of everything, the objective page too.
@@ -38,6 +41,16 @@ constexpr const char* kPagesToDismiss[] = {"help", "ContinueBtn", "SliderPopUp",
                                            "TimePopUp",   "StopPopUp",   "HornPopUp",   "RightTurn",
                                            "LeftTurn",    "SignalPopUp"};
 
+
+// The menus: a moment for each screen to come in (its buttons slide and fade in) and
+// between two taps, as a person would look before pressing.
+constexpr double kMenuTapEvery = 1.0;
+// Pop-ups that stand in front of a screen, pressed away first: an ad (closed once it lets
+// you), the terms, the daily rewards, the offer of a train for a video (no thanks), the coins pop-up, the rating and
+// sharing prompts.
+constexpr const char* kMenuPopUps[] = {"AdClose", "AcceptBtn",       "claim",      "SessionRewardPopClaimBtn",
+                                       "UpgradePopClaimBtn", "CoinsClaimClose", "NotificationContinueBtn",
+                                       "rateclose",       "shareclose"};
 
 float mps(float speedUnits) { return speedUnits * content::kMetresPerSecondPerSpeedUnit; }
 float units(float metresPerSecond) { return metresPerSecond / content::kMetresPerSecondPerSpeedUnit; }
@@ -116,9 +129,10 @@ void Autopilot::poll(engine::Engine& engine, std::vector<InputEvent>& out) {
   }
   const std::optional<int> number = game::driving::levelNumberOf(engine.scenes().activeSceneName());
   if (!number) {
-    // Not a level (a menu, or the level has ended): hands off.
+    // Not a level (a menu, or the level has ended): hands off the HUD.
     releaseAll(out);
     level_.reset();
+    if (menus_) driveMenus(engine, out);
     return;
   }
   if (!level_ || seenLoads_ != *loads_) {
@@ -184,6 +198,62 @@ bool Autopilot::tapShownControls(std::vector<InputEvent>& out) {
     return true;
   }
   return false;
+}
+
+bool Autopilot::tapButton(engine::Engine& engine, const char* name, std::vector<InputEvent>& out) {
+  const auto* image = dynamic_cast<const engine::ScreenImage*>(engine::ScreenGui::findElement(engine, name));
+  if (!image || !game::shell::isShown(*image) || image->color.a < 0.5f) return false;
+  const glm::vec2 at = image->screenRect().center();
+  // Still sliding in from off the screen.
+  if (at.x < 0.0f || at.y < 0.0f || at.x > static_cast<float>(engine.screenWidth()) ||
+      at.y > static_cast<float>(engine.screenHeight()))
+    return false;
+  out.push_back(InputEvent::pointerDown(at));
+  pending_.push_back({InputEvent::pointerUp(at)});
+  menuTapAt_ = engine.time().unscaledTime();
+  return true;
+}
+
+void Autopilot::driveMenus(engine::Engine& engine, std::vector<InputEvent>& out) {
+  namespace screens = game::screens;
+  const std::string& scene = engine.scenes().activeSceneName();
+  const double now = engine.time().unscaledTime();
+  if (scene != menuScene_) {
+    menuScene_ = scene;
+    menuTapAt_ = now;
+  }
+  if (now - menuTapAt_ < kMenuTapEvery) return;
+  for (const char* popUp : kMenuPopUps)
+    if (tapButton(engine, popUp, out)) return;
+  const MenuChoice& choice = *menus_;
+  engine::Scene& active = engine.scenes().activeScene();
+  if (scene == game::scenes::Menu) {
+    tapButton(engine, "play", out);
+  } else if (scene == game::scenes::TrainSelection) {
+    const auto* shop = active.findComponent<screens::TrainSelection>(true);
+    if (!shop) return;
+    // The wanted train if it is owned or the coins buy it, else the nearest owned one below.
+    const int coins = engine::prefs().getInt(game::keys::TotalMoney);
+    int want = std::clamp(choice.train, 1, 8);
+    auto affordable = [&](int n) {
+      return shop->owned(n) || coins >= shop->buyprices[static_cast<std::size_t>(n - 1)];
+    };
+    while (want > 1 && !affordable(want)) --want;
+    const int shown = screens::TrainSelection::trainno;
+    if (shown != want) tapButton(engine, shown < want ? "right" : "left", out);
+    else if (!shop->owned(shown)) tapButton(engine, "buy", out);
+    else tapButton(engine, "play", out);
+  } else if (scene == game::scenes::LevelSelection) {
+    const auto* select = active.findComponent<screens::LevelSelection1>(true);
+    if (!select) return;
+    const int page = (std::clamp(choice.level, 1, 20) - 1) / 5 + 1;
+    if (select->CurWorld != page) tapButton(engine, select->CurWorld < page ? "Next" : "Prev", out);
+    else tapButton(engine, ("LevelBtn" + std::to_string(choice.level)).c_str(), out);
+  } else if (scene == game::scenes::LevelComplete) {
+    tapButton(engine, "next", out);
+  } else if (scene == game::scenes::LevelFailed) {
+    tapButton(engine, "homeBtn", out);
+  }
 }
 
 bool Autopilot::setLever(engine::Engine& engine, int demand) {
@@ -369,9 +439,11 @@ void Autopilot::drive(engine::Engine& engine, std::vector<InputEvent>& out) {
     holdBrake(false, out);
     return;
   }
-  // The train settles near the lever's demand; ask more while it is well below its target.
+  // The train settles near the lever's demand; ask more while it is below its target, and
+  // all the lever has while well below it (a heavy train on a climb needs every bit).
   float demand = target + 1.5f * (target - speed);
   if (target > 1.0f) demand = std::max(demand, 8.0f);
+  if (speed < target - kFullLeverBelow) demand = 100.0f;
   const int wanted = static_cast<int>(std::lround(std::clamp(demand, 0.0f, 100.0f)));
   const int shown = game::driving::vSliderRam::TrainSpeedValue;
   if (std::abs(wanted - shown) >= 3 && engine.time().unscaledTime() - lastLever_ >= kLeverEvery)

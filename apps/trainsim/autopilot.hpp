@@ -26,11 +26,22 @@ enum class AutopilotMode {
 std::optional<AutopilotMode> parseAutopilotMode(std::string_view text);
 const char* toString(AutopilotMode mode);
 
+// What the autopilot picks when it plays through the menus too: the level and the train
+// it wants next. It buys that train when the coins are there, and otherwise takes the
+// nearest one below it that it owns.
+struct MenuChoice {
+  int level = 1;
+  int train = 1;
+};
+
 class Autopilot : public engine::InputSource {
  public:
   explicit Autopilot(AutopilotMode mode);
   ~Autopilot() override;
   void poll(engine::Engine& engine, std::vector<engine::InputEvent>& out) override;
+  // From now on it also works the menus, the train and level selection and the result
+  // screens, as a player would, to play what `choice` says. Without it, it leaves them alone.
+  void playMenus(std::shared_ptr<const MenuChoice> choice) { menus_ = std::move(choice); }
 
  private:
   struct Level;
@@ -47,6 +58,9 @@ class Autopilot : public engine::InputSource {
   bool tap(const char* element, std::vector<engine::InputEvent>& out);
   void holdBrake(bool hold, std::vector<engine::InputEvent>& out);
   void releaseAll(std::vector<engine::InputEvent>& out);
+  void driveMenus(engine::Engine& engine, std::vector<engine::InputEvent>& out);
+  // A tap on a button of the screen by its name, once it is drawn and has come in.
+  bool tapButton(engine::Engine& engine, const char* name, std::vector<engine::InputEvent>& out);
 
   AutopilotMode mode_;
   std::unique_ptr<Level> level_;
@@ -60,6 +74,9 @@ class Autopilot : public engine::InputSource {
   bool leverAtTop_ = false;
   double lastLever_ = -10.0;
   int leverDemand_ = 0;
+  std::shared_ptr<const MenuChoice> menus_;
+  std::string menuScene_;     // the screen the menus were last worked on
+  double menuTapAt_ = 0.0;    // unscaled time of the last tap there (or of the screen's opening)
 };
 
 }  // namespace trainsim

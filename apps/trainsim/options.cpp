@@ -182,7 +182,7 @@ const std::vector<Flag>& flags() {
        }},
       {"--show-fps", nullptr, "show frames per second and the slowest frame of the last second in the top-left corner",
        [](Options& o, const std::string&) { o.showFps = true; return std::optional<std::string>(); }},
-      {"--soak", "ROUNDS", "with --autopilot: play Level1 to Level20 back to back ROUNDS times, each result leading to the next level",
+      {"--soak", "ROUNDS", "with --autopilot: play Level1 to Level20 back to back ROUNDS times through the menus, from the first screen",
        [](Options& o, const std::string& v) -> std::optional<std::string> {
          int n = 0;
          if (auto err = positiveInt("--soak", v, n, 100)) return err;
@@ -262,7 +262,7 @@ std::variant<Options, OptionsError> parseOptions(const std::vector<std::string>&
   if (!o.autopilot.empty() && !o.script.empty()) return OptionsError{"--autopilot and --script both give the input; choose one"};
   if (o.soakRounds > 0 && o.autopilot.empty()) return OptionsError{"--soak needs --autopilot to play the levels"};
   if (o.soakRounds > 0 && (o.level || !o.startScene.empty()))
-    return OptionsError{"--soak starts at Level1 itself; leave out --level and --start-scene"};
+    return OptionsError{"--soak starts at the first screen itself; leave out --level and --start-scene"};
   return o;
 }
 

@@ -16,6 +16,7 @@
 #include "apps/trainsim/media_setup.hpp"
 #include "apps/trainsim/replay.hpp"
 #include "apps/trainsim/save_notice.hpp"
+#include "apps/trainsim/autopilot.hpp"
 #include "apps/trainsim/soak.hpp"
 #include "apps/trainsim/trace_writer.hpp"
 #include "content/level_scene.hpp"
@@ -134,6 +135,8 @@ int run(const Options& given) {
   std::optional<Soak> soak;
   if (options.soakRounds > 0) {
     soak.emplace(options.soakRounds);
+    if (auto* in = e.service<engine::Input>())
+      if (auto* autopilot = dynamic_cast<Autopilot*>(in->source())) autopilot->playMenus(soak->choice());
     soak->start(e);
   } else if (options.level && options.startScene.empty()) {
     // The way level selection starts a level: the level number, then the loading screen.
@@ -287,6 +290,10 @@ int run(const Options& given) {
   }
   if (soak) {
     for (const std::string& line : soak->rounds()) std::fprintf(stderr, "%s\n", line.c_str());
+    if (!soak->stuck().empty()) {
+      std::fprintf(stderr, "trainsim: %s\n", soak->stuck().c_str());
+      return 3;
+    }
     if (!soak->finished() && !g_interrupted) {
       std::fprintf(stderr, "trainsim: the soak ended after %zu of %d rounds\n", soak->rounds().size(), options.soakRounds);
       return 3;

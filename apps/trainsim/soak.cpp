@@ -4,8 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "game/screens/level_selection.hpp"
-#include "game/screens/train_selection.hpp"
+#include "game/driving/level_tables.hpp"
 #include "game/shell/scene_catalogue.hpp"
 
 namespace trainsim {
@@ -13,8 +12,9 @@ namespace {
 
 constexpr int kLevels = 20;
 constexpr int kTrains = 8;
-// A result screen is up this long (unscaled seconds) before the soak presses on.
-constexpr double kResultSeconds = 1.0;
+// A menu screen still up after this long (unscaled seconds) is one the autopilot cannot
+// get past. Levels end by their countdown.
+constexpr double kStuckSeconds = 90.0;
 
 }  // namespace
 
@@ -33,37 +33,37 @@ long residentKiB() {
 
 void Soak::start(engine::Engine& engine) {
   level_ = 1;
-  load(engine);
+  choose();
+  engine.scenes().loadScene(0);
 }
 
-void Soak::load(engine::Engine& engine) {
-  // The train picked before each level, round the eight of them.
-  game::screens::TrainSelection::trainno = (level_ - 1 + round_) % kTrains + 1;
-  // The current level, as level selection sets it, so that the result screens pay for this one.
-  game::screens::LevelSelection1::level = level_;
-  engine.scenes().loadScene(game::scenes::level(level_));
-  resultSince_ = -1.0;
+void Soak::choose() {
+  choice_->level = level_;
+  // Round the eight trains, one further on each round.
+  choice_->train = (level_ - 1 + round_) % kTrains + 1;
 }
 
 void Soak::afterFrame(engine::Engine& engine) {
   if (finished()) return;
   const std::string& scene = engine.scenes().activeSceneName();
-  const bool complete = scene == game::scenes::LevelComplete, failed = scene == game::scenes::LevelFailed;
-  if (!complete && !failed) {
-    resultSince_ = -1.0;
-    return;
-  }
   const double now = engine.time().unscaledTime();
-  if (resultSince_ < 0.0) {
-    resultSince_ = now;
-    (complete ? won_ : lost_) += 1;
-    if (failed) {
-      ++lostTotal_;
-      engine::log::warn("soak: round ", round_ + 1, ": Level", level_, " was lost");
+  if (scene == scene_) {
+    if (!game::driving::levelNumberOf(scene) && now - sceneSince_ > kStuckSeconds) {
+      stuck_ = "soak: round " + std::to_string(round_ + 1) + ": stuck on " + scene + " on the way to Level" +
+               std::to_string(level_);
+      engine::log::warn(stuck_);
     }
     return;
   }
-  if (now - resultSince_ < kResultSeconds) return;
+  scene_ = scene;
+  sceneSince_ = now;
+  const bool complete = scene == game::scenes::LevelComplete, failed = scene == game::scenes::LevelFailed;
+  if (!complete && !failed) return;
+  (complete ? won_ : lost_) += 1;
+  if (failed) {
+    ++lostTotal_;
+    engine::log::warn("soak: round ", round_ + 1, ": Level", level_, " was lost");
+  }
   if (++level_ > kLevels) {
     char text[160];
     std::snprintf(text, sizeof text, "soak: round %d: %d won, %d lost, resident memory %.1f MiB", round_ + 1, won_,
@@ -73,9 +73,8 @@ void Soak::afterFrame(engine::Engine& engine) {
     ++round_;
     won_ = lost_ = 0;
     level_ = 1;
-    if (finished()) return;
   }
-  load(engine);
+  choose();
 }
 
 }  // namespace trainsim

@@ -127,4 +127,41 @@ TEST(LevelPath, AWayOntoABranchCountsItsStationsAlongIt) {
   EXPECT_EQ(taken, 1);
 }
 
+TEST(LevelPath, ACarefulDriverLosesTimeOnlyToACrossingStillShut) {
+  // Level2 with a crossing before its first station, opened by a freight train (model 7)
+  // that wakes as the driver sets off: how long that train takes decides the driver's loss.
+  const auto timed = [](const json& doc) {
+    auto parsed = content::parseLevelFile(doc.dump(), "levels/level2.json");
+    EXPECT_TRUE(std::holds_alternative<content::LevelFile>(parsed));
+    const content::LevelPath path = content::buildLevelPath(std::get<content::LevelFile>(parsed));
+    return content::timePath(path, content::trainModels().front(), content::kCarefulShare);
+  };
+  const content::PathTiming open = timed(shippedLevel(2));
+  struct Case {
+    const char* what;
+    float start;  // along the AI line, 500 m long before the crossing
+    int torque;
+    bool slower, waits;
+  } cases[] = {
+      {"through before the driver slows down", 480.0f, 200, false, false},
+      {"through while the driver slows down", 400.0f, 100, true, false},
+      {"still far off when the driver gets there", 20.0f, 50, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    json level = shippedLevel(2);
+    level["crossings"] = json::array({json{{"signal", 1}, {"at", 450}, {"before", 500}, {"after", 350}}});
+    level["aiTrains"] = json::array(
+        {json{{"kind", "wheels"}, {"train", 7}, {"crossing", 1}, {"start", c.start}, {"torque", c.torque}, {"wake", 50}}});
+    const content::PathTiming t = timed(level);
+    EXPECT_EQ(t.driveSeconds > open.driveSeconds + 1.0f, c.slower) << t.driveSeconds << " s, open " << open.driveSeconds;
+    EXPECT_EQ(t.waitSeconds > 0.0f, c.waits) << t.waitSeconds;
+    // Standing there costs the wait and more: the slowing down and the pulling away again.
+    if (c.waits) {
+      EXPECT_GT(t.driveSeconds, open.driveSeconds + t.waitSeconds + 5.0f);
+    }
+    EXPECT_GE(t.xp, open.xp);  // the clock's XP run on while the train waits
+  }
+}
+
 }  // namespace

@@ -3,7 +3,9 @@
 // recorded autopilot run replays to the same end. Whole levels: label "heavy".
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -56,6 +58,27 @@ TEST(Autopilot, TheRecklessDriverCrashesAndTheStillOneRunsOutOfTime) {
   Played still = play("autopilot-stopped", 1, 1, "stopped", "LevelFailed");
   EXPECT_EQ(still.run.exitCode, 0) << still.run.err;
   EXPECT_EQ(stored(still.store, "LevelFailCondition"), 3);
+}
+
+TEST(Autopilot, TheSoakPlaysThroughTheMenusFromTheFirstScreen) {
+  // A fresh player: the terms, the menu's daily reward, train and level selection, the level,
+  // its result and on to the next level, all by the autopilot's taps. Cut short after Level2.
+  auto dir = freshDir("autopilot-soak");
+  auto run = runTrainsim("--headless --network off --autopilot careful --soak 1 --max-seconds 240 --data-dir " +
+                             (dir / "data").string(),
+                         dir);
+  std::vector<std::string> scenes;
+  std::istringstream lines(run.err);
+  const std::string mark = "scene loaded: ";
+  for (std::string line; std::getline(lines, line);)
+    if (auto at = line.find(mark); at != std::string::npos) scenes.push_back(line.substr(at + mark.size()));
+  const std::vector<std::string> expected = {"Splash",         "Title",   "Menu",          "TrainSelection",
+                                             "LevelSelection", "Loading", "Level1",        "LevelComplete",
+                                             "TrainSelection", "LevelSelection", "Loading", "Level2"};
+  ASSERT_GE(scenes.size(), expected.size()) << run.err;
+  EXPECT_EQ(std::vector<std::string>(scenes.begin(), scenes.begin() + static_cast<long>(expected.size())), expected);
+  EXPECT_EQ(run.err.find("stuck on"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("the soak ended after 0 of 1 rounds"), std::string::npos) << run.err;
 }
 
 TEST(Autopilot, ARecordedAutopilotRunReplaysWithoutIt) {

@@ -11,10 +11,12 @@ jobs=${2:-2}
 shift 2 2>/dev/null || shift $#
 levels=${*:-$(seq 1 20)}
 trains=${TRAINS:-1 2 3 4 5 6 7 8}
-bin="$build/apps/trainsim/trainsim"
-[ -x "$bin" ] || { echo "no $bin: build first" >&2; exit 2; }
+[ -x "$build/apps/trainsim/trainsim" ] || { echo "no $build/apps/trainsim/trainsim: build first" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A copy of the game: a rebuild while the table runs does not pull it from under it.
+cp "$build/apps/trainsim/trainsim" "$work/trainsim"
+bin="$work/trainsim"
 
 # One run: LEVEL MODE TRAIN -> a row in $work/rows/LEVEL-MODE-TRAIN
 run_one() {

@@ -10,7 +10,7 @@ or is a siding to pass (its branch ends at buffer stops). Sharp curves get a lim
 the train on its rails.
 
 The straights of the running parts are then stretched or shrunk together until the level
-checker says the slowest train needs the countdown less about 22 %, so every level is timed
+checker says the countdown leaves the slowest train about 24 % more than it needs, so every level is timed
 the same way against its countdown.
 
   tools/levels/make_levels.py --check build/tools/level_check/level_check [--only 5 7]
@@ -101,18 +101,18 @@ PLANS = {
             junctions=[]),
     4: dict(look=PLAINS, stations=["Karawang", "Cikampek"],
             legs=[([S(700), C(800, 10), S(900)], [(0.1, 0.4, 50, True)], [0.6]),
-                  ([S(600), C(350, -25), S(800, 1.0), C(600, 20), S(700)], [(0.3, 0.6, 40, False)], [0.5]),
+                  ([S(600), C(350, -25), S(700)], [(0.3, 0.6, 40, False)], [0.5]),
                   ([S(800), C(900, -12), S(800)], [(0.1, 0.5, 45, True)], [])],
             junctions=[("siding", 1, 0.85, "right")]),
     5: dict(look=RIVER, stations=["Purworejo", "Wates", "Sentolo"],
             legs=[([S(600), C(450, 20), S(700, -1.0)], [(0.05, 0.5, 45, True)], [0.7]),
-                  ([S(500), C(300, -35), S(600, 1.5), C(500, 30), S(500)], [(0.1, 0.9, 40, True)], [0.5]),
+                  ([S(500), C(300, -35), S(600, 1.5)], [(0.1, 0.9, 40, True)], [0.5]),
                   ([S(700), C(600, -15), S(600)], [(0.1, 0.6, 45, True)], [0.8]),
                   ([S(600), C(800, 10), S(700)], [(0.2, 0.8, 50, True)], [0.5])],
             junctions=[("take", 3, 0.4, "left")]),
     6: dict(look=FOREST, stations=["Binjai", "Tanjung Morawa"],
             legs=[([S(600), C(280, 40, 1.0), S(700), C(350, -35, -1.0), S(600)], [(0.05, 0.6, 40, True)], [0.75]),
-                  ([S(700, 2.0), C(500, 20), S(800, -2.0), C(450, -25), S(600)], [(0.1, 0.5, 45, True)], [0.7]),
+                  ([S(700, 2.0), C(500, 20), S(700)], [(0.1, 0.5, 45, True)], [0.7]),
                   ([S(800), C(900, 10), S(700)], [(0.2, 0.7, 50, True)], [0.3])],
             junctions=[("siding", 2, 0.8, "left")]),
     7: dict(look=COAST, stations=["Kertapati", "Prabumulih"],
@@ -159,7 +159,7 @@ PLANS = {
              junctions=[("siding", 1, 0.7, "right")]),
     15: dict(look=COAST, stations=["Sentani", "Abepura"],
              legs=[([S(600), C(500, -20), S(500)], [(0.05, 0.5, 45, True)], [0.75]),
-                   ([S(500), C(350, 30, 1.0), S(600)], [(0.1, 0.6, 40, True)], [0.8]),
+                   ([S(500), C(350, 20, 1.0), S(600)], [(0.1, 0.6, 40, True)], [0.8]),
                    ([S(600), C(700, -15), S(500)], [(0.2, 0.5, 50, False)], [])],
              junctions=[("take", 2, 0.6, "left")]),
     16: dict(look=VILLAGES, stations=["Tanah Miring", "Kurik", "Semangga", "Jagebob"],
@@ -175,8 +175,8 @@ PLANS = {
                    ([S(800), C(600, -20), S(900)], [(0.1, 0.6, 45, True)], [0.8])],
              junctions=[("siding", 1, 0.85, "right")]),
     18: dict(look=CITY, stations=["Sowi", "Wosi"],
-             legs=[([S(600), C(300, 30), S(600)], [(0.05, 0.7, 40, True)], [0.8]),
-                   ([S(600), C(350, -30), S(600)], [(0.1, 0.6, 40, True)], [0.8]),
+             legs=[([S(600), C(300, 20), S(600)], [(0.05, 0.7, 40, True)], [0.8]),
+                   ([S(600), C(350, -20), S(600)], [(0.1, 0.6, 40, True)], [0.8]),
                    ([S(600), C(500, 20), S(600)], [(0.1, 0.7, 45, True)], [0.8])],
              junctions=[("take", 2, 0.55, "left")]),
     19: dict(look=RIVER, stations=["Limboto", "Telaga"],

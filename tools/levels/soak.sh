@@ -1,13 +1,16 @@
 #!/bin/sh
 # The soak: the twenty levels back to back ROUNDS times with the careful autopilot, in one
-# process, each result leading on to the next level with the next train. Prints the
+# process and through the whole game from its first screen: menu, train selection (the
+# train changing every level), level selection, the level, its result, and on. Prints the
 # resident memory after every round and checks that the store still reads back.
 #   tools/levels/soak.sh [BUILD_DIR] [ROUNDS]
 set -eu
-bin="${1:-build}/apps/trainsim/trainsim"
 rounds="${2:-10}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A copy of the game: a rebuild while the soak runs does not pull it from under it.
+cp "${1:-build}/apps/trainsim/trainsim" "$work/trainsim"
+bin="$work/trainsim"
 start=$(date +%s)
 set +e
 "$bin" --headless --network off --autopilot careful --soak "$rounds" --data-dir "$work/data" --dump-store \
