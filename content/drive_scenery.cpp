@@ -241,14 +241,6 @@ const Scenery& scenery(const DriveSceneryPlan& plan) {
   return s;
 }
 
-const std::vector<m::TrainModel>& trainModels() {
-  static const std::vector<m::TrainModel> models = [] {
-    std::vector<m::TrainModel> all;
-    for (int n = 1; n <= m::kTrainModelCount; ++n) all.push_back(m::buildTrainModel(n));
-    return all;
-  }();
-  return models;
-}
 
 engine::GameObject& addOne(engine::Scene& scene, const m::ModelPart& part, const std::string& name,
                            engine::Transform* parent = nullptr) {
@@ -264,9 +256,8 @@ void addFan(engine::Scene& scene, const Scenery& s, engine::Transform& holder) {
 }  // namespace
 
 float leadVehicleLength(int number) {
-  const auto& models = trainModels();
-  if (number < 1 || number > static_cast<int>(models.size())) return 0.0f;
-  const m::TrainModel& model = models[std::size_t(number - 1)];
+  if (number < 1 || number > m::kTrainModelCount) return 0.0f;
+  const m::TrainModel& model = m::trainModel(number);
   return model.vehicles.empty() ? 0.0f : model.vehicles.front().length;
 }
 
@@ -288,10 +279,9 @@ void addTrainSound(engine::Scene& scene, const TrainRig& rig, int number) {
   running.idleLevel = steam ? 0.6f : electric ? 0.35f : 0.45f;
   running.pitchBySpeed = steam ? 0.15f : electric ? 0.35f : 0.15f;
   running.pitchByDemand = steam ? 0.05f : electric ? 0.05f : 0.25f;
-  const auto& models = trainModels();
-  if (number >= 1 && number <= static_cast<int>(models.size())) {
+  if (number >= 1 && number <= m::kTrainModelCount) {
     // The axles nearest the listener: the first vehicles'.
-    for (const m::Vehicle& v : models[std::size_t(number - 1)].vehicles)
+    for (const m::Vehicle& v : m::trainModel(number).vehicles)
       for (float z : v.axlesZ)
         if (running.axlesBehind.size() < kClackingAxles) running.axlesBehind.push_back(-(v.centreZ + z));
   }
@@ -300,9 +290,8 @@ void addTrainSound(engine::Scene& scene, const TrainRig& rig, int number) {
 }
 
 float trainModelLength(int number) {
-  const auto& models = trainModels();
-  if (number < 1 || number > static_cast<int>(models.size())) return 0.0f;
-  return models[std::size_t(number - 1)].length;
+  if (number < 1 || number > m::kTrainModelCount) return 0.0f;
+  return m::trainModel(number).length;
 }
 
 glm::vec3 centrelinePoint(const Route& route, float distance) {
@@ -358,12 +347,12 @@ void buildDriveScenery(engine::Scene& scene, const DriveSceneryPlan& plan) {
   if (engine::Transform* surface = pond.transform().child(0)) surface->gameObject().addComponent<game::driving::WaterMove>();
 }
 
-void dressTrainRig(engine::Scene& scene, const TrainRig& rig, const Route& route, float distance) {
-  const auto& models = trainModels();
-  for (std::size_t n = 0; n < models.size() && n < rig.models.size(); ++n) {
+void dressTrainRig(engine::Scene& scene, const TrainRig& rig, const Route& route, float distance, int only) {
+  const bool one = only >= 1 && only <= m::kTrainModelCount;
+  for (std::size_t n = 0; n < std::size_t(m::kTrainModelCount) && n < rig.models.size(); ++n) {
     engine::GameObject* slot = rig.models[n];
-    if (!slot) continue;
-    const m::TrainModel& model = models[n];
+    if (!slot || (one && int(n) + 1 != only)) continue;
+    const m::TrainModel& model = m::trainModel(int(n) + 1);
     engine::GameObject& train = m::addTrain(scene, model, "Model", &slot->transform(), true);
     auto& trail = train.addComponent<VehicleTrail>();
     trail.keep = model.length + 60.0f;
