@@ -100,7 +100,9 @@ float miter(std::span<const glm::vec3> path, const std::vector<glm::vec3>& t, st
 
 }  // namespace
 
-MeshBuilder::MeshBuilder(std::string name) { mesh_.name = std::move(name); }
+MeshBuilder::MeshBuilder(std::string name) : normalMatrix_(glm::inverseTranspose(glm::mat3(normalsFor_))) {
+  mesh_.name = std::move(name);
+}
 
 void MeshBuilder::push(const glm::mat4& m) {
   stack_.push_back(transform);

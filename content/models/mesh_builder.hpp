@@ -97,7 +97,7 @@ class MeshBuilder {
   std::vector<glm::mat4> stack_;
   // The normals' matrix, worked out again only when the transform has changed.
   glm::mat4 normalsFor_{1.0f};
-  glm::mat3 normalMatrix_{1.0f};
+  glm::mat3 normalMatrix_;  // for normalsFor_, made as vertex() makes it
 };
 
 // Recomputes normals as area-weighted averages over shared vertices (terrain).
