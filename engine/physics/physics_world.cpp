@@ -27,6 +27,13 @@ glm::quat gl(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
 
 btTransform poseOf(const Transform& t) { return btTransform(bt(t.rotation()), bt(t.position())); }
 
+// Whether game code has moved an object since the world last placed it: the last pose was
+// worked out from the same transform by the same function, so an object left alone gives
+// the same numbers to the bit. (A tolerance would not do: the rotation's dot product of a
+// quaternion with itself can miss 1 by more than a float's epsilon, and every step would
+// then move a static piece.)
+bool moved(const btTransform& now, const btTransform& last) { return !(now == last); }
+
 bool samePose(const btTransform& a, const btTransform& b) {
   const float kEps = 1e-5f;
   return (a.getOrigin() - b.getOrigin()).length2() < kEps * kEps &&
@@ -108,6 +115,7 @@ struct BodyEntry;
 struct ObjectInfo {
   BodyEntry* body = nullptr;
   Collider* single = nullptr;
+  Rigidbody* carrier = nullptr;  // the body a single collider rides on, as found when it was placed
   Collider* colliderAt(int childIndex) const;
   Rigidbody* rigidbody() const;
 };
@@ -170,10 +178,7 @@ Collider* ObjectInfo::colliderAt(int childIndex) const {
   return body->colliders[std::size_t(childIndex)];
 }
 
-Rigidbody* ObjectInfo::rigidbody() const {
-  if (body) return body->rb;
-  return single ? single->attachedRigidbody() : nullptr;
-}
+Rigidbody* ObjectInfo::rigidbody() const { return body ? body->rb : carrier; }
 
 namespace {
 
@@ -358,8 +363,13 @@ struct PhysicsWorld::Impl {
     if (!e) return;
     for (auto& j : joints)
       if (j->a == e || j->b == e) dropJoint(*j);
-    for (auto& c : colliders)
+    for (auto& c : colliders) {
       if (c->partOf == e) c->partOf = nullptr;
+      if (c->info.carrier == &rb) {  // placed again, unattached, at the next sync
+        removeCollider(*c);
+        c->info.carrier = nullptr;
+      }
+    }
     removeBody(*e);
     std::erase(stepped, e);
     std::erase_if(bodies, [e](const auto& p) { return p.get() == e; });
@@ -495,6 +505,9 @@ struct PhysicsWorld::Impl {
     return entryFor(rb, bodies, [&rb](BodyEntry& e) {
       e.rb = &rb;
       e.info.body = &e;
+      // Room for a vehicle's colliders, so that the rescans after a change allocate nothing.
+      e.colliders.reserve(8);
+      e.previousColliders.reserve(8);
     });
   }
   JointEntry& entryFor(Joint& j) {
@@ -534,6 +547,7 @@ struct PhysicsWorld::Impl {
       c->partOf = nullptr;
       if (!c->live) continue;
       Rigidbody* rb = c->collider->attachedRigidbody();
+      if (c->inWorld && rb != c->info.carrier) removeCollider(*c);  // it rides on another body now
       auto* be = rb ? static_cast<BodyEntry*>(rb->physicsHandle) : nullptr;
       if (be && be->live && !c->collider->isTrigger) {
         if (dynamic_cast<MeshCollider*>(c->collider) && !rb->isKinematic) {
@@ -568,10 +582,17 @@ struct PhysicsWorld::Impl {
     }
 
     stepped.clear();
+    stepped.reserve(bodies.size());
     for (auto& b : bodies)
       if (b->inWorld) stepped.push_back(b.get());
-    std::stable_sort(stepped.begin(), stepped.end(),
-                     [](const BodyEntry* x, const BodyEntry* y) { return x->depth < y->depth; });
+    // Parents before children, in a stable order; by insertion, as std::stable_sort would
+    // allocate a buffer at every rescan.
+    for (std::size_t i = 1; i < stepped.size(); ++i) {
+      BodyEntry* body = stepped[i];
+      std::size_t j = i;
+      for (; j > 0 && stepped[j - 1]->depth > body->depth; --j) stepped[j] = stepped[j - 1];
+      stepped[j] = body;
+    }
 
     // Pairs whose colliders left the world end quietly.
     auto gone = [](const Collider* c) {
@@ -606,14 +627,10 @@ struct PhysicsWorld::Impl {
       shape = static_cast<ColliderEntry*>(only->physicsHandle)->shape.get();
     } else {
       compound = std::make_unique<btCompoundShape>(false, int(e.colliders.size()));
-      std::vector<Collider*> kept;
-      for (Collider* c : e.colliders) {
-        auto& ce = *static_cast<ColliderEntry*>(c->physicsHandle);
-        if (!ce.shape) continue;
-        compound->addChildShape(localPose(*c, t), ce.shape.get());
-        kept.push_back(c);
-      }
-      e.colliders = std::move(kept);
+      // In place, so that the list keeps its room for the next rescan.
+      std::erase_if(e.colliders, [](Collider* c) { return !static_cast<ColliderEntry*>(c->physicsHandle)->shape; });
+      for (Collider* c : e.colliders)
+        compound->addChildShape(localPose(*c, t), static_cast<ColliderEntry*>(c->physicsHandle)->shape.get());
       if (e.colliders.empty()) return;
       shape = compound.get();
     }
@@ -664,11 +681,12 @@ struct PhysicsWorld::Impl {
     }
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     // A trigger carried by a body moves with it, as a kinematic object.
-    if (c.attachedRigidbody()) flags = btCollisionObject::CF_KINEMATIC_OBJECT;
+    e.info.carrier = c.attachedRigidbody();
+    if (e.info.carrier) flags = btCollisionObject::CF_KINEMATIC_OBJECT;
     if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     e.object->setCollisionFlags(flags);
     // Static pieces sleep, so that Bullet leaves their bounds alone on every sub-step.
-    e.object->forceActivationState(c.attachedRigidbody() ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    e.object->forceActivationState(e.info.carrier ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     e.object->setFriction(c.friction);
     e.object->setRollingFriction(c.rollingFriction);
     e.object->setRestitution(c.restitution);
@@ -736,7 +754,7 @@ struct PhysicsWorld::Impl {
         rb.clearPending();
         continue;
       }
-      if (!samePose(pose, e->lastPose)) {  // game code moved the body
+      if (moved(pose, e->lastPose)) {  // game code moved the body
         body.setWorldTransform(pose);
         body.setInterpolationWorldTransform(pose);
         e->lastPose = pose;
@@ -782,7 +800,7 @@ struct PhysicsWorld::Impl {
     for (auto& c : colliders) {
       if (!c->inWorld) continue;
       const btTransform pose = worldPose(*c->collider);
-      if (!samePose(pose, c->lastPose)) {
+      if (moved(pose, c->lastPose)) {
         c->object->setWorldTransform(pose);
         c->lastPose = pose;
         world.updateSingleAabb(c->object.get());
