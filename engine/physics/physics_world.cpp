@@ -534,6 +534,9 @@ struct PhysicsWorld::Impl {
     return entryFor(rb, bodies, [&rb](BodyEntry& e) {
       e.rb = &rb;
       e.info.body = &e;
+      // Room for a vehicle's colliders, so that the rescans after a change allocate nothing.
+      e.colliders.reserve(8);
+      e.previousColliders.reserve(8);
     });
   }
   JointEntry& entryFor(Joint& j) {
@@ -608,10 +611,17 @@ struct PhysicsWorld::Impl {
     }
 
     stepped.clear();
+    stepped.reserve(bodies.size());
     for (auto& b : bodies)
       if (b->inWorld) stepped.push_back(b.get());
-    std::stable_sort(stepped.begin(), stepped.end(),
-                     [](const BodyEntry* x, const BodyEntry* y) { return x->depth < y->depth; });
+    // Parents before children, in a stable order; by insertion, as std::stable_sort would
+    // allocate a buffer at every rescan.
+    for (std::size_t i = 1; i < stepped.size(); ++i) {
+      BodyEntry* body = stepped[i];
+      std::size_t j = i;
+      for (; j > 0 && stepped[j - 1]->depth > body->depth; --j) stepped[j] = stepped[j - 1];
+      stepped[j] = body;
+    }
 
     // Pairs whose colliders left the world end quietly.
     auto gone = [](const Collider* c) {
@@ -646,14 +656,10 @@ struct PhysicsWorld::Impl {
       shape = static_cast<ColliderEntry*>(only->physicsHandle)->shape.get();
     } else {
       compound = std::make_unique<btCompoundShape>(false, int(e.colliders.size()));
-      std::vector<Collider*> kept;
-      for (Collider* c : e.colliders) {
-        auto& ce = *static_cast<ColliderEntry*>(c->physicsHandle);
-        if (!ce.shape) continue;
-        compound->addChildShape(localPose(*c, t), ce.shape.get());
-        kept.push_back(c);
-      }
-      e.colliders = std::move(kept);
+      // In place, so that the list keeps its room for the next rescan.
+      std::erase_if(e.colliders, [](Collider* c) { return !static_cast<ColliderEntry*>(c->physicsHandle)->shape; });
+      for (Collider* c : e.colliders)
+        compound->addChildShape(localPose(*c, t), static_cast<ColliderEntry*>(c->physicsHandle)->shape.get());
       if (e.colliders.empty()) return;
       shape = compound.get();
     }

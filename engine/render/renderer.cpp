@@ -77,9 +77,11 @@ const Environment& defaultEnvironment() {
 Renderer::Renderer(bool gles) : gles_(gles) {
   skyProgram_ = std::make_unique<gl::Program>();
   screenProgram_ = std::make_unique<gl::Program>();
+  upscaleProgram_ = std::make_unique<gl::Program>();
   std::string error;
   bool built = skyProgram_->build(gl::shaders::kSkyVertex, gl::shaders::kSkyFragment, gles, error) &&
-               screenProgram_->build(gl::shaders::kScreenVertex, gl::shaders::kScreenFragment, gles, error);
+               screenProgram_->build(gl::shaders::kScreenVertex, gl::shaders::kScreenFragment, gles, error) &&
+               upscaleProgram_->build(gl::shaders::kUpscaleVertex, gl::shaders::kUpscaleFragment, gles, error);
   // Variants by what a draw needs, so plain colours skip the texture fetch, lamps skip
   // the lighting and only meshes in reach of the head light or a lamp pay for them.
   // The software rasteriser works out both sides of a branch, so the head light and the
@@ -179,15 +181,23 @@ bool Renderer::prepareSceneTarget(int width, int height) {
   if (sceneFbo_ && width == sceneFboWidth_ && height == sceneFboHeight_) return true;
   releaseSceneTarget();
   glGenFramebuffers(1, &sceneFbo_);
-  glGenRenderbuffers(1, &sceneColor_);
+  glGenTextures(1, &sceneColor_);
   glGenRenderbuffers(1, &sceneDepth_);
-  glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  // Blue-first pixels are what the software rasteriser stores natively, so its filtered
+  // reads of them are the cheapest; GLES has no such format without an extension.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, gles_ ? GL_RGBA : GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
   glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
   glBindRenderbuffer(GL_RENDERBUFFER, 0);
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -202,8 +212,8 @@ bool Renderer::prepareSceneTarget(int width, int height) {
 
 void Renderer::releaseSceneTarget() {
   if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
-  for (unsigned* rb : {&sceneColor_, &sceneDepth_})
-    if (*rb) glDeleteRenderbuffers(1, rb);
+  if (sceneColor_) glDeleteTextures(1, &sceneColor_);
+  if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
   sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
   sceneFboWidth_ = sceneFboHeight_ = 0;
 }
@@ -214,28 +224,34 @@ void Renderer::draw(Engine& engine) {
   stats_ = RenderStats{};
   const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * renderScale_)));
   const int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * renderScale_)));
-  // Menus (no camera) only clear, which costs nothing worth scaling.
-  bool scaled = Camera::drawing() && (sceneWidth < width || sceneHeight < height);
-  if (scaled && !prepareSceneTarget(sceneWidth, sceneHeight)) {
-    log::warn("render: no offscreen target for the scaled 3D view; drawing it at full size");
-    renderScale_ = 1.0f;
-    scaled = false;
+  // The 3D view is drawn offscreen, at whatever scale, and then copied or stretched over
+  // the screen: the screen itself then needs no depth buffer, and without one the software
+  // rasteriser fills the stretch and the screen elements through its much cheaper path for
+  // plain textured rectangles. Menus (no camera) only clear.
+  bool offscreen = Camera::drawing() != nullptr;
+  if (offscreen && !prepareSceneTarget(sceneWidth, sceneHeight)) {
+    if (!targetWarned_) log::warn("render: no offscreen target for the 3D view; drawing it straight to the screen");
+    targetWarned_ = true;
+    offscreen = false;
   }
   if (!scaleLogged_) {
     scaleLogged_ = true;
     log::info("render: 3D view at scale ", renderScale_, " on ", glRendererName());
   }
-  if (scaled) {
+  if (offscreen) {
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
     glViewport(0, 0, sceneWidth, sceneHeight);
     drawScene(engine, sceneWidth, sceneHeight);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    if (sceneWidth == width && sceneHeight == height) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
-  if (!scaled) drawScene(engine, width, height);
+  if (!offscreen) drawScene(engine, width, height);
+  else if (sceneWidth != width || sceneHeight != height) drawUpscale();
   drawScreen(engine, width, height);
   if (!cornerText_.empty()) drawCornerText(width, height);
   texts_->endFrame();
@@ -246,6 +262,24 @@ void Renderer::draw(Engine& engine) {
     meshes_->sweep();
     textures_->sweep();
   }
+}
+
+void Renderer::drawUpscale() {
+  // Every pixel is written, so nothing needs clearing first.
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  gl::Program& p = *upscaleProgram_;
+  p.use();
+  glUniform1i(p.uniform("uTexture"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindSampler(0, 0);
+  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  glBindVertexArray(quadVao_);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
 }
 
 void Renderer::beforeSceneChange(Engine&) { sceneLeft_ = true; }

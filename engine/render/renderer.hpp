@@ -56,8 +56,8 @@ class Renderer : public EngineModule {
   // "llvmpipe (LLVM 15.0.6, 256 bits)" and the like.
   static std::string glRendererName();
 
-  // The 3D view is drawn at this fraction of the screen size and stretched (linear) over
-  // it; the screen elements are always drawn at full size. Kept within [kMinRenderScale, 1].
+  // The 3D view is drawn offscreen at this fraction of the screen size and stretched
+  // (linear) over it; the screen elements are always drawn at full size. Kept within [kMinRenderScale, 1].
   static constexpr float kMinRenderScale = 0.25f;
   // What a renderer starts with: full size on graphics hardware, less on a software
   // rasteriser, whose cost grows with the pixels it shades.
@@ -71,10 +71,12 @@ class Renderer : public EngineModule {
 
  private:
   void drawScene(Engine& engine, int width, int height);
-  // Makes the offscreen target of the scaled 3D view at least this size; false if the
-  // driver will not have it.
+  // Makes the offscreen target of the 3D view this size; false if the driver will not
+  // have it.
   bool prepareSceneTarget(int width, int height);
   void releaseSceneTarget();
+  // Stretches the scaled 3D view (linear) over the whole of the bound framebuffer.
+  void drawUpscale();
   // Quads in pixels over the whole screen, blended, with the screen program in use.
   gl::Program& beginScreenPass(int width, int height);
   void drawScreen(Engine& engine, int width, int height);
@@ -108,7 +110,7 @@ class Renderer : public EngineModule {
   bool gles_;
   bool ok_ = false;
   std::array<std::unique_ptr<gl::Program>, 10> meshPrograms_;
-  std::unique_ptr<gl::Program> skyProgram_, screenProgram_;
+  std::unique_ptr<gl::Program> skyProgram_, screenProgram_, upscaleProgram_;
   std::unique_ptr<gl::MeshCache> meshes_;
   std::unique_ptr<gl::TextureCache> textures_;
   std::unique_ptr<gl::TextCache> texts_;
@@ -120,7 +122,8 @@ class Renderer : public EngineModule {
   unsigned repeatSampler_ = 0, clampSampler_ = 0;
   float renderScale_ = 1.0f;
   bool scaleLogged_ = false;
-  unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+  bool targetWarned_ = false;
+  unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;  // colour: a texture, depth: a renderbuffer
   int sceneFboWidth_ = 0, sceneFboHeight_ = 0;
   RenderStats stats_;
   std::uint64_t frames_ = 0;

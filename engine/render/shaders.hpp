@@ -178,4 +178,25 @@ void main() {
 }
 )";
 
+// The scaled 3D view stretched over the whole screen. A draw of its own rather than a
+// framebuffer blit: the software rasteriser's blit goes through a general path that costs
+// a third more for the same filtered pixels.
+inline constexpr const char* kUpscaleVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+out vec2 vUv;
+void main() {
+  vUv = aCorner;
+  gl_Position = vec4(aCorner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUpscaleFragment = R"(#version 330 core
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uTexture;
+void main() {
+  fragColor = texture(uTexture, vUv);
+}
+)";
+
 }  // namespace engine::gl::shaders
