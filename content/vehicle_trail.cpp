@@ -15,6 +15,9 @@ glm::vec3 safeNormalize(glm::vec3 v, glm::vec3 fallback) {
 
 void TrailPath::reset(std::span<const glm::vec3> newestFirst) {
   points_.assign(newestFirst.data(), newestFirst.data() + newestFirst.size());
+  // A point every spacing_ over keep_ metres, and the few past it that trim() leaves.
+  if (spacing_ > 0.0f && keep_ > 0.0f && keep_ / spacing_ < 1e5f)
+    points_.reserve(static_cast<std::size_t>(keep_ / spacing_) + 4);
   head_ = points_.empty() ? glm::vec3(0.0f) : points_.front();
   trim();
 }
@@ -26,8 +29,9 @@ void TrailPath::Points::assign(const glm::vec3* from, const glm::vec3* to) {
   count_ = static_cast<std::size_t>(to - from);
 }
 
-void TrailPath::Points::grow() {
-  std::vector<glm::vec3> bigger(std::max<std::size_t>(16, ring_.size() * 2));
+void TrailPath::Points::reserve(std::size_t n) {
+  if (ring_.size() >= n) return;
+  std::vector<glm::vec3> bigger(n);
   for (std::size_t i = 0; i < count_; ++i) bigger[i] = (*this)[i];
   ring_ = std::move(bigger);
   first_ = 0;

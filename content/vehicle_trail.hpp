@@ -61,9 +61,11 @@ class TrailPath {
     void push_front(glm::vec3 p);
     void pop_front();
     void resize(std::size_t n) { count_ = std::min(count_, n); }
+    // Room for n points without growing.
+    void reserve(std::size_t n);
 
    private:
-    void grow();
+    void grow() { reserve(std::max<std::size_t>(16, ring_.size() * 2)); }
     std::vector<glm::vec3> ring_;
     std::size_t first_ = 0, count_ = 0;
   };

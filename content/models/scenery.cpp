@@ -329,6 +329,38 @@ std::vector<ModelPart> buildPlatform(std::span<const glm::vec3> track, float fro
   return {std::move(p), part("PlatformEdge", marks.take())};
 }
 
+namespace {
+
+// A lettered board: the name on a face `width` by `height` from `bottom` up, at depth z
+// facing +z, and lettered the right way round on its back as well when `bothFaces`.
+ModelPart nameBoard(const std::string& name, float width, float height, float bottom, float z, bool bothFaces) {
+  MeshBuilder s("NameBoard");
+  s.color = vec4(1.0f);
+  const float l = -width * 0.5f, r = width * 0.5f, t = bottom + height;
+  auto face = [&](float at, float normal) {
+    // Seen from its own side the board's left edge carries the text's start.
+    const float u0 = normal > 0.0f ? 1.0f : 0.0f, u1 = 1.0f - u0;
+    const auto i0 = s.vertex({l, bottom, at}, {0, 0, normal}, {u0, 0});
+    const auto i1 = s.vertex({r, bottom, at}, {0, 0, normal}, {u1, 0});
+    const auto i2 = s.vertex({r, t, at}, {0, 0, normal}, {u1, 1});
+    const auto i3 = s.vertex({l, t, at}, {0, 0, normal}, {u0, 1});
+    if (normal > 0.0f) {
+      s.triangle(i0, i1, i2);
+      s.triangle(i0, i2, i3);
+    } else {
+      s.triangle(i0, i2, i1);
+      s.triangle(i0, i3, i2);
+    }
+  };
+  face(z, 1.0f);
+  if (bothFaces) face(-z, -1.0f);
+  ModelPart board = part("NameBoard", s.take());
+  board.material.texture = signTexture(name, {0.1f, 0.12f, 0.3f}, {0.95f, 0.95f, 0.92f});
+  return board;
+}
+
+}  // namespace
+
 std::vector<ModelPart> buildStationBuilding(const std::string& name, float length) {
   MeshBuilder b("StationBuilding");
   const float halfW = length * 0.5f, halfD = 4.0f, eaves = 4.2f;
@@ -373,17 +405,16 @@ std::vector<ModelPart> buildStationBuilding(const std::string& name, float lengt
   for (float x : {-boardW * 0.35f, boardW * 0.35f}) b.box({x - 0.03f, 2.75f + boardH, zf - 0.05f}, {x + 0.03f, 3.7f, zf - 0.02f});
   ModelPart building = part("StationBuilding", b.take());
 
-  MeshBuilder s("NameBoard");
-  s.color = vec4(1.0f);
-  const auto i0 = s.vertex({-boardW * 0.5f, 2.75f, zf}, {0, 0, 1}, {0, 0});
-  const auto i1 = s.vertex({boardW * 0.5f, 2.75f, zf}, {0, 0, 1}, {1, 0});
-  const auto i2 = s.vertex({boardW * 0.5f, 2.75f + boardH, zf}, {0, 0, 1}, {1, 1});
-  const auto i3 = s.vertex({-boardW * 0.5f, 2.75f + boardH, zf}, {0, 0, 1}, {0, 1});
-  s.triangle(i0, i1, i2);
-  s.triangle(i0, i2, i3);
-  ModelPart board = part("NameBoard", s.take());
-  board.material.texture = signTexture(name, {0.1f, 0.12f, 0.3f}, {0.95f, 0.95f, 0.92f});
-  return {std::move(building), std::move(board)};
+  return {std::move(building), nameBoard(name, boardW, boardH, 2.75f, zf, false)};
+}
+
+std::vector<ModelPart> buildPlatformSign(const std::string& name) {
+  const float h = 0.8f, w = std::min(h * signAspect(name), 6.0f), bottom = 2.3f, z = 0.05f;
+  MeshBuilder b("PlatformSign");
+  b.color = rgb(40, 40, 45);
+  b.box({-w * 0.5f - 0.06f, bottom - 0.06f, -z + 0.01f}, {w * 0.5f + 0.06f, bottom + h + 0.06f, z - 0.01f});
+  for (float x : {-w * 0.4f, w * 0.4f}) b.box({x - 0.05f, 0.0f, -0.05f}, {x + 0.05f, bottom, 0.05f});
+  return {part("PlatformSign", b.take()), nameBoard(name, w, h, bottom, z, true)};
 }
 
 SignalModel buildSignal(float mastHeight) {

@@ -74,6 +74,9 @@ std::vector<ModelPart> buildPlatform(std::span<const glm::vec3> track, float fro
 
 // A station building facing +z (the track side), with a canopy and a name board.
 std::vector<ModelPart> buildStationBuilding(const std::string& name, float length = 16.0f);
+// The station's name on two posts at a platform's end, lettered on both faces: for the
+// train coming in and for whoever looks back along the platform. Its faces lie across z.
+std::vector<ModelPart> buildPlatformSign(const std::string& name);
 
 // A colour-light signal: mast and head, and a red lamp above a green one, each its own
 // emissive part ("RedLamp", "GreenLamp") so the game can switch it. Lamps face +z: turn

@@ -12,6 +12,7 @@ namespace engine {
 namespace {
 
 constexpr std::size_t kPlayedKept = 256;
+constexpr std::size_t kClipNameRoom = 40;
 // Full volume up to this distance, then inverse fall-off.
 constexpr float kFullVolumeDistance = 15.0f;
 
@@ -33,8 +34,24 @@ AudioListener* findListener(Engine& e) {
 
 }  // namespace
 
+Audio::PlayedLog::PlayedLog(std::size_t capacity) : items_(capacity) {
+  // Room for the usual clip name, so that a start in a steady frame allocates nothing.
+  for (Played& p : items_) p.clip.reserve(kClipNameRoom);
+}
+
+void Audio::PlayedLog::add(std::string_view clip, glm::vec3 position, double time) {
+  Played& p = items_[(head_ + size_) % items_.size()];
+  if (size_ < items_.size())
+    ++size_;
+  else
+    head_ = (head_ + 1) % items_.size();
+  p.clip.assign(clip);
+  p.position = position;
+  p.time = time;
+}
+
 Audio::Audio(std::unique_ptr<AudioBackend> backend, ClipLibrary clips)
-    : backend_(std::move(backend)), clips_(std::move(clips)) {
+    : backend_(std::move(backend)), clips_(std::move(clips)), played_(kPlayedKept) {
   backend_->setMasterVolume(listenerVolume_);
   log::info("audio: " + std::string(backend_->name()) + " backend, " + std::to_string(clips_.size()) + " clips");
 }
@@ -63,8 +80,7 @@ float Audio::gainAt(glm::vec3 position, float volume) const {
 
 void Audio::notePlayed(std::string_view clip, glm::vec3 position) {
   const Engine* e = Engine::currentOrNull();
-  played_.push_back({std::string(clip), position, e ? e->time().unscaledTime() : 0.0});
-  if (played_.size() > kPlayedKept) played_.pop_front();
+  played_.add(clip, position, e ? e->time().unscaledTime() : 0.0);
 }
 
 bool Audio::playClipAtPoint(std::string_view clip, glm::vec3 position, float volume) {

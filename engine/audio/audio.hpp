@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -38,10 +39,39 @@ class Audio : public EngineModule {
   // The clips started in this run, newest last (kept to the last 256), for tests and logs.
   struct Played {
     std::string clip;
-    glm::vec3 position;
-    double time;  // unscaled seconds of the run
+    glm::vec3 position{0.0f};
+    double time = 0.0;  // unscaled seconds of the run
   };
-  const std::deque<Played>& played() const { return played_; }
+  // Once full, a new start takes the place of the oldest, and the room of its name.
+  class PlayedLog {
+   public:
+    explicit PlayedLog(std::size_t capacity);
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const Played& operator[](std::size_t i) const { return items_[(head_ + i) % items_.size()]; }
+    const Played& front() const { return (*this)[0]; }
+    const Played& back() const { return (*this)[size_ - 1]; }
+    struct Iterator {
+      const PlayedLog* log;
+      std::size_t index;
+      const Played& operator*() const { return (*log)[index]; }
+      const Played* operator->() const { return &(*log)[index]; }
+      Iterator& operator++() {
+        ++index;
+        return *this;
+      }
+      bool operator==(const Iterator& other) const { return index == other.index; }
+    };
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, size_}; }
+    void add(std::string_view clip, glm::vec3 position, double time);
+
+   private:
+    std::vector<Played> items_;
+    std::size_t head_ = 0;  // the oldest
+    std::size_t size_ = 0;
+  };
+  const PlayedLog& played() const { return played_; }
   bool clipKnown(std::string_view clip) const { return clips_.find(clip) != nullptr; }
   // Noted by sources when they start a clip, so played() holds every start.
   void notePlayed(std::string_view clip, glm::vec3 position);
@@ -57,7 +87,7 @@ class Audio : public EngineModule {
   // Looked up once per frame: every source asks for it in its late update.
   mutable long listenerFrame_ = -1;
   mutable glm::vec3 listenerPosition_{0.0f};
-  std::deque<Played> played_;
+  PlayedLog played_;
   std::deque<std::string> warnedMissing_;
 };
 

@@ -37,6 +37,7 @@ class AudioBackend {
 // unscaled clock. A clip of unknown length ends at the next update.
 class HeadlessAudioBackend : public AudioBackend {
  public:
+  HeadlessAudioBackend() { voices_.reserve(32); }  // as many as a level plays at once
   const char* name() const override { return "headless"; }
   VoiceId start(const ClipInfo& clip, bool loop, float gain) override;
   void stop(VoiceId voice) override;

@@ -50,12 +50,18 @@ std::string Component::typeName() const {
   return name;
 }
 
+void Component::declareOperationsOnce() {
+  if (operationsDeclared_) return;
+  operationsDeclared_ = true;
+  OperationTable table(this);
+  declareOperations(table);
+  if (!table.empty()) operations_.reset(new OperationTable(std::move(table)));
+}
+
 const OperationTable& Component::operations() {
-  if (!operations_) {
-    operations_.reset(new OperationTable(this));
-    declareOperations(*operations_);
-  }
-  return *operations_;
+  declareOperationsOnce();
+  static const OperationTable none(nullptr);
+  return operations_ ? *operations_ : none;
 }
 
 bool Component::callOperation(std::string_view operation) {
@@ -75,8 +81,8 @@ void Component::invokeRepeating(std::string_view operation, float delay, float p
     log::error(typeName(), " has no operation named \"", operation, "\" to invoke");
     return;
   }
-  engine().scheduler().schedule(this, operation, *fn, static_cast<double>(delay),
-                                static_cast<double>(period));
+  engine().scheduler().scheduleOperation(this, operation, *fn, static_cast<double>(delay),
+                                         static_cast<double>(period));
 }
 
 void Component::cancelInvoke() { engine().scheduler().cancel(this); }

@@ -2,6 +2,7 @@
 // Base of every behaviour component. The engine calls the hooks at fixed moments of the
 // frame (see engine.hpp for the order). A component belongs to one GameObject for its
 // whole life and is destroyed with it.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -101,6 +102,8 @@ class Component {
   friend class Engine;
 
   const OperationTable& operations();
+  // Made when the component joins its scene, so that its first invoke allocates nothing.
+  void declareOperationsOnce();
 
   GameObject* gameObject_ = nullptr;
   std::unique_ptr<OperationTable> operations_;
@@ -109,6 +112,10 @@ class Component {
   bool started_ = false;
   bool enableCalled_ = false;   // onEnable ran and onDisable has not yet
   bool destroyPending_ = false;
+  bool operationsDeclared_ = false;
+  // The scheduler's first pending call of this component (none: all bits set).
+  friend class Scheduler;
+  mutable std::uint32_t firstCall_ = ~std::uint32_t{0};
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -38,12 +39,21 @@ std::string concat(const Args&... args) {
   return out.str();
 }
 
+// A line of one piece of text is written as it stands, without building it first.
 template <typename... Args>
-void info(const Args&... args) { write(LogLevel::Info, concat(args...)); }
+void put(LogLevel level, const Args&... args) {
+  if constexpr (sizeof...(Args) == 1 && (std::is_convertible_v<const Args&, std::string_view> && ...))
+    write(level, std::string_view(args...));
+  else
+    write(level, concat(args...));
+}
+
 template <typename... Args>
-void warn(const Args&... args) { write(LogLevel::Warning, concat(args...)); }
+void info(const Args&... args) { put(LogLevel::Info, args...); }
 template <typename... Args>
-void error(const Args&... args) { write(LogLevel::Error, concat(args...)); }
+void warn(const Args&... args) { put(LogLevel::Warning, args...); }
+template <typename... Args>
+void error(const Args&... args) { put(LogLevel::Error, args...); }
 
 }  // namespace log
 

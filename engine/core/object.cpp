@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/scene.hpp"
+#include "engine/core/scratch.hpp"
 
 namespace engine {
 
@@ -171,7 +172,8 @@ void GameObject::setActive(bool active) {
 void GameObject::refreshActiveInHierarchy(bool parentActive) {
   // Flags of the whole subtree change first, then hooks run, so a hook never sees a
   // half-updated hierarchy.
-  std::vector<GameObject*> changed;
+  Scratch<GameObject*> scratch;
+  std::vector<GameObject*>& changed = *scratch;
   auto walk = [&](auto& self, GameObject& o, bool parentOn) -> void {
     bool now = parentOn && o.activeSelf_;
     if (now != o.activeInHierarchy_) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/scratch.hpp"
 
 namespace engine {
 namespace {
@@ -90,6 +91,7 @@ std::vector<GameObject*> Scene::roots() const {
 }
 
 void Scene::registerComponent(Component& c) {
+  c.declareOperationsOnce();
   components_.push_back(&c);
   componentsChanged();
   if (c.destroyPending_) hasDestroys_ = true;
@@ -129,8 +131,9 @@ void Scene::activate() {
 
 void Scene::runPendingStarts() {
   while (!pendingStart_.empty()) {
-    std::vector<Component*> batch;
-    batch.swap(pendingStart_);
+    Scratch<Component*> scratch;
+    std::vector<Component*>& batch = *scratch;
+    batch.swap(pendingStart_);  // pendingStart_ takes the scratch vector's room
     for (Component* c : batch) {
       if (c->started_ || c->destroyPending_ || !c->isActiveAndEnabled()) continue;
       c->started_ = true;
@@ -158,14 +161,14 @@ void Scene::destroy(Component& component) {
 }
 
 void Scene::endComponent(Component& c) {
-  engine_.scheduler().cancel(&c);
-  engine_.scheduler().stopAll(&c);
+  engine_.scheduler().release(&c);
 }
 
 bool Scene::flushDestroyed() {
   if (!hasDestroys_) return false;
   hasDestroys_ = false;
-  std::vector<Component*> doomed;
+  Scratch<Component*> scratch;
+  std::vector<Component*>& doomed = *scratch;
   for (Component* c : components_)
     if (c->destroyPending_) doomed.push_back(c);
   for (Component* c : doomed)

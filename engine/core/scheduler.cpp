@@ -4,6 +4,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/scratch.hpp"
 #include "engine/core/time.hpp"
 
 namespace engine {
@@ -20,62 +21,116 @@ bool heapLater(const auto& a, const auto& b) {
 
 }  // namespace
 
+// Room for the calls a level keeps pending, so that its first minutes do not grow the lists.
+constexpr std::size_t kCallRoom = 64;
+
+Scheduler::Scheduler(const Time& time) : time_(time) {
+  calls_.reserve(kCallRoom);
+  freeSlots_.reserve(kCallRoom);
+  heap_.reserve(2 * kCallRoom);
+  scheduledMeanwhile_.reserve(kCallRoom);
+}
+
 Scheduler::~Scheduler() {
   for (auto& t : tasks_)
     if (t->root) t->root.destroy();
 }
 
-void Scheduler::pushHeap(double due, std::uint64_t id) {
-  heap_.push_back({due, id});
+void Scheduler::pushHeap(HeapItem item) {
+  heap_.push_back(item);
   std::push_heap(heap_.begin(), heap_.end(), [](const HeapItem& a, const HeapItem& b) { return heapLater(a, b); });
+}
+
+bool Scheduler::live(const HeapItem& item) const {
+  const Call& call = calls_[item.slot];
+  return call.id == item.id && call.due == item.due;
+}
+
+std::uint32_t Scheduler::add(Component* owner, std::string_view name, double delay, double period) {
+  std::uint32_t slot;
+  if (!freeSlots_.empty()) {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    slot = static_cast<std::uint32_t>(calls_.size());
+    calls_.emplace_back();
+  }
+  Call& call = calls_[slot];
+  call.id = nextCallId_++;
+  call.owner = owner;
+  call.name.assign(name);
+  call.due = time_.time() + std::max(0.0, delay);
+  call.period = period > 0.0 ? period : 0.0;
+  // First in its owner's list.
+  std::uint32_t& first = firstOf(owner);
+  call.prevOfOwner = kNone;
+  call.nextOfOwner = first;
+  if (first != kNone) calls_[first].prevOfOwner = slot;
+  first = slot;
+  ++pending_;
+  pushHeap({call.due, call.id, slot});
+  return slot;
+}
+
+void Scheduler::free(std::uint32_t slot) {
+  Call& call = calls_[slot];
+  if (call.prevOfOwner != kNone)
+    calls_[call.prevOfOwner].nextOfOwner = call.nextOfOwner;
+  else
+    firstOf(call.owner) = call.nextOfOwner;
+  if (call.nextOfOwner != kNone) calls_[call.nextOfOwner].prevOfOwner = call.prevOfOwner;
+  call.id = 0;
+  call.owner = nullptr;
+  call.fn = nullptr;
+  call.operation = nullptr;
+  call.prevOfOwner = call.nextOfOwner = kNone;
+  freeSlots_.push_back(slot);
+  --pending_;
 }
 
 void Scheduler::schedule(Component* owner, std::string_view name, std::function<void()> call,
                          double delay, double period) {
-  std::uint64_t id = nextCallId_++;
-  double due = time_.time() + std::max(0.0, delay);
-  auto [it, added] =
-      calls_.emplace(id, Call{id, owner, std::string(name), std::move(call), due, period > 0.0 ? period : 0.0});
-  callsByOwner_[owner][it->second.name].insert(id);
-  pushHeap(due, id);
+  const std::uint32_t slot = add(owner, name, delay, period);
+  calls_[slot].fn = std::move(call);
 }
 
-void Scheduler::forget(const Call& call) {
-  auto owner = callsByOwner_.find(call.owner);
-  if (owner == callsByOwner_.end()) return;
-  auto named = owner->second.find(call.name);
-  if (named != owner->second.end()) {
-    named->second.erase(call.id);
-    if (named->second.empty()) owner->second.erase(named);
-  }
-  if (owner->second.empty()) callsByOwner_.erase(owner);
+void Scheduler::scheduleOperation(Component* owner, std::string_view name, const std::function<void()>& operation,
+                                  double delay, double period) {
+  const std::uint32_t slot = add(owner, name, delay, period);
+  calls_[slot].operation = &operation;
+}
+
+std::uint32_t& Scheduler::firstOf(const Component* owner) {
+  return owner ? owner->firstCall_ : firstOfNobody_;
+}
+
+std::uint32_t Scheduler::firstOf(const Component* owner) const {
+  return owner ? owner->firstCall_ : firstOfNobody_;
 }
 
 void Scheduler::cancel(const Component* owner) {
-  auto it = callsByOwner_.find(owner);
-  if (it == callsByOwner_.end()) return;
-  for (auto& [name, ids] : it->second)
-    for (auto id : ids) calls_.erase(id);
-  callsByOwner_.erase(it);
+  while (firstOf(owner) != kNone) free(firstOf(owner));
 }
 
 void Scheduler::cancel(const Component* owner, std::string_view name) {
-  auto it = callsByOwner_.find(owner);
-  if (it == callsByOwner_.end()) return;
-  auto named = it->second.find(std::string(name));
-  if (named == it->second.end()) return;
-  for (auto id : named->second) calls_.erase(id);
-  it->second.erase(named);
-  if (it->second.empty()) callsByOwner_.erase(it);
+  for (std::uint32_t slot = firstOf(owner); slot != kNone;) {
+    const std::uint32_t next = calls_[slot].nextOfOwner;
+    if (calls_[slot].name == name) free(slot);
+    slot = next;
+  }
 }
 
-bool Scheduler::isPending(const Component* owner) const {
-  return callsByOwner_.find(owner) != callsByOwner_.end();
+void Scheduler::release(const Component* owner) {
+  cancel(owner);
+  stopAll(owner);
 }
+
+bool Scheduler::isPending(const Component* owner) const { return firstOf(owner) != kNone; }
 
 bool Scheduler::isPending(const Component* owner, std::string_view name) const {
-  auto it = callsByOwner_.find(owner);
-  return it != callsByOwner_.end() && it->second.find(std::string(name)) != it->second.end();
+  for (std::uint32_t slot = firstOf(owner); slot != kNone; slot = calls_[slot].nextOfOwner)
+    if (calls_[slot].name == name) return true;
+  return false;
 }
 
 void Scheduler::runDueCalls() {
@@ -83,51 +138,50 @@ void Scheduler::runDueCalls() {
   const double now = time_.time() + kEpsilon;
   const std::uint64_t firstNewId = nextCallId_;
   auto later = [](const HeapItem& a, const HeapItem& b) { return heapLater(a, b); };
-  std::vector<HeapItem> scheduledMeanwhile;
+  scheduledMeanwhile_.clear();
   int fired = 0;
 
   while (!heap_.empty() && heap_.front().due <= now && fired < kMaxCallsPerFrame) {
     std::pop_heap(heap_.begin(), heap_.end(), later);
     HeapItem item = heap_.back();
     heap_.pop_back();
-    auto it = calls_.find(item.id);
-    if (it == calls_.end() || it->second.due != item.due) continue;  // cancelled or stale
+    if (!live(item)) continue;  // cancelled or stale
     if (item.id >= firstNewId) {
-      scheduledMeanwhile.push_back(item);
+      scheduledMeanwhile_.push_back(item);
       continue;
     }
-    Call& call = it->second;
-    // The call is moved out while it runs (it may cancel itself); a repeating one gets it
-    // back afterwards, so a steady repeat copies nothing.
-    std::function<void()> fn = std::move(call.fn);
+    // calls_ may grow while the call runs: nothing below holds on to its slot.
+    Call& call = calls_[item.slot];
+    // A function of the call's own is moved out while it runs (the call may cancel itself);
+    // a repeating one gets it back afterwards, so a steady repeat copies nothing.
+    const std::function<void()>* operation = call.operation;
+    std::function<void()> fn = operation ? nullptr : std::move(call.fn);
     Component* owner = call.owner;
     const bool repeats = call.period > 0.0;
     if (repeats) {
       call.due += call.period;
-      pushHeap(call.due, call.id);
+      pushHeap({call.due, call.id, item.slot});
     } else {
-      forget(call);
-      calls_.erase(it);
+      free(item.slot);
     }
     ++fired;
     try {
-      fn();
+      if (operation)
+        (*operation)();
+      else if (fn)
+        fn();
     } catch (const std::exception& e) {
       log::error("delayed call of ", owner ? owner->typeName() : "?", " threw: ", e.what());
     } catch (...) {
       log::error("delayed call of ", owner ? owner->typeName() : "?", " threw an unknown exception");
     }
-    if (repeats)
-      if (auto again = calls_.find(item.id); again != calls_.end()) again->second.fn = std::move(fn);
+    if (repeats && !operation && calls_[item.slot].id == item.id) calls_[item.slot].fn = std::move(fn);
   }
-  for (auto& item : scheduledMeanwhile) pushHeap(item.due, item.id);
+  for (const HeapItem& item : scheduledMeanwhile_) pushHeap(item);
 
   // Cancelled entries stay in the heap until popped; keep it from growing without bound.
-  if (heap_.size() > 2 * calls_.size() + 64) {
-    std::erase_if(heap_, [&](const HeapItem& h) {
-      auto c = calls_.find(h.id);
-      return c == calls_.end() || c->second.due != h.due;
-    });
+  if (heap_.size() > 2 * pending_ + 64) {
+    std::erase_if(heap_, [&](const HeapItem& h) { return !live(h); });
     std::make_heap(heap_.begin(), heap_.end(), later);
   }
 }
@@ -202,7 +256,8 @@ void Scheduler::resumeRoutines() {
 void Scheduler::sweepRoutines() {
   for (const auto& t : tasks_)
     if (t->running) return;  // a routine is on the stack; free frames later
-  std::vector<std::unique_ptr<RoutineTask>> finished;
+  Scratch<std::unique_ptr<RoutineTask>> scratch;
+  std::vector<std::unique_ptr<RoutineTask>>& finished = *scratch;
   std::erase_if(tasks_, [&](std::unique_ptr<RoutineTask>& t) {
     if (!t->done && !t->stopped) return false;
     finished.push_back(std::move(t));

@@ -8,8 +8,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/routine.hpp"
@@ -33,7 +31,7 @@ struct RoutineTask {
 
 class Scheduler {
  public:
-  explicit Scheduler(const Time& time) : time_(time) {}
+  explicit Scheduler(const Time& time);
   ~Scheduler();
   Scheduler(const Scheduler&) = delete;
   Scheduler& operator=(const Scheduler&) = delete;
@@ -41,14 +39,22 @@ class Scheduler {
   const Time& time() const { return time_; }
 
   // --- delayed calls ---
-  // period <= 0 schedules a single call.
+  // period <= 0 schedules a single call. Once as many calls have been pending as now,
+  // scheduling, firing and cancelling allocate nothing (apart from a function too large
+  // to be held in place, which only the first overload copies).
   void schedule(Component* owner, std::string_view name, std::function<void()> call,
                 double delay, double period = 0.0);
+  // The same for a function that outlives the call, such as an operation of its owner:
+  // it is called where it stands.
+  void scheduleOperation(Component* owner, std::string_view name, const std::function<void()>& operation,
+                         double delay, double period = 0.0);
   void cancel(const Component* owner);
   void cancel(const Component* owner, std::string_view name);
+  // Cancels the owner's calls and stops its routines: the owner ends.
+  void release(const Component* owner);
   bool isPending(const Component* owner) const;
   bool isPending(const Component* owner, std::string_view name) const;
-  std::size_t pendingCount() const { return calls_.size(); }
+  std::size_t pendingCount() const { return pending_; }
   // Runs every call that is due by the scaled clock. Nothing fires while the time
   // scale is 0. Calls scheduled while this runs wait at least until the next frame.
   void runDueCalls();
@@ -62,31 +68,43 @@ class Scheduler {
   void resumeRoutines();
 
  private:
+  static constexpr std::uint32_t kNone = ~std::uint32_t{0};  // as Component::firstCall_ starts
+  // A slot of calls_; id 0 marks a free one. Slots are reused, strings and all.
   struct Call {
-    std::uint64_t id;
-    Component* owner;
+    std::uint64_t id = 0;
+    Component* owner = nullptr;
     std::string name;
     std::function<void()> fn;
-    double due;
-    double period;
+    const std::function<void()>* operation = nullptr;  // called instead of fn when set
+    double due = 0.0;
+    double period = 0.0;
+    std::uint32_t prevOfOwner = kNone, nextOfOwner = kNone;  // the owner's pending calls
   };
   struct HeapItem {
     double due;
     std::uint64_t id;
+    std::uint32_t slot;
   };
-  void pushHeap(double due, std::uint64_t id);
+  std::uint32_t add(Component* owner, std::string_view name, double delay, double period);
+  void free(std::uint32_t slot);
+  bool live(const HeapItem& item) const;
+  void pushHeap(HeapItem item);
   bool waitIsOver(const RoutineTask& task) const;
   void resume(RoutineTask& task);
   void sweepRoutines();
 
   const Time& time_;
   std::uint64_t nextCallId_ = 1;
-  std::unordered_map<std::uint64_t, Call> calls_;
+  std::vector<Call> calls_;
+  std::vector<std::uint32_t> freeSlots_;
+  std::size_t pending_ = 0;
   std::vector<HeapItem> heap_;  // min-heap by (due, id); cancelled ids are skipped lazily
-  // Pending call ids by owner and operation name, so look-ups by name stay cheap.
-  using IdsByName = std::unordered_map<std::string, std::unordered_set<std::uint64_t>>;
-  std::unordered_map<const Component*, IdsByName> callsByOwner_;
-  void forget(const Call& call);
+  std::vector<HeapItem> scheduledMeanwhile_;
+  // The first of an owner's pending calls is kept on the owner, so that its calls are
+  // found without a search and without an index to grow.
+  std::uint32_t& firstOf(const Component* owner);
+  std::uint32_t firstOf(const Component* owner) const;
+  std::uint32_t firstOfNobody_ = kNone;
 
   RoutineId nextRoutineId_ = 1;
   std::vector<std::unique_ptr<RoutineTask>> tasks_;

@@ -26,7 +26,20 @@ void ScreenGui::guiPass(Engine&) {
     return a.depth < b.depth || (a.depth == b.depth && a.order < b.order);
   });
   // Items are rewritten in place: their text buffers stay, so steady frames do not allocate.
-  drawList_.resize(drawn.size());
+  // Those not needed now wait in spareItems_ with their buffers, for when a pop-up shows.
+  while (drawList_.size() > drawn.size()) {
+    drawList_.back().texture.reset();
+    spareItems_.push_back(std::move(drawList_.back()));
+    drawList_.pop_back();
+  }
+  while (drawList_.size() < drawn.size()) {
+    if (spareItems_.empty()) {
+      drawList_.emplace_back();
+    } else {
+      drawList_.push_back(std::move(spareItems_.back()));
+      spareItems_.pop_back();
+    }
+  }
   for (std::size_t i = 0; i < drawn.size(); ++i) {
     const ScreenElement* e = drawn[i].element;
     DrawItem& item = drawList_[i];

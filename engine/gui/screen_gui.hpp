@@ -50,6 +50,7 @@ class ScreenGui : public EngineModule {
  private:
   std::vector<ScreenElement*> elements_;
   std::vector<DrawItem> drawList_;
+  std::vector<DrawItem> spareItems_;
   // The elements drawn this frame with their depth, worked out once per element and not
   // at every comparison of the sort; kept between frames so the pass does not allocate.
   struct Drawn {

@@ -11,6 +11,15 @@ bool lifted(const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == 
 
 }  // namespace
 
+InputState::InputState() {
+  constexpr std::size_t kRoom = 16;
+  touches_.reserve(kRoom);
+  keys_.reserve(kRoom);
+  heldBack_.reserve(kRoom);
+  pending_.reserve(kRoom);
+  keysWaiting_.reserve(kRoom);
+}
+
 void InputState::advance(std::span<const InputEvent> events) {
   std::erase_if(touches_, lifted);
   for (Touch& t : touches_) {
@@ -28,7 +37,8 @@ void InputState::advance(std::span<const InputEvent> events) {
   pending_.insert(pending_.end(), events.begin(), events.end());
   // Only what shares state has to keep its order: the pointer with the touches, and each key.
   bool pointerWaits = false;
-  std::vector<std::string_view> keysWaiting;
+  std::vector<std::string_view>& keysWaiting = keysWaiting_;
+  keysWaiting.clear();
   for (const InputEvent& e : pending_) {
     const bool isKey = e.type == InputEvent::Type::KeyDown || e.type == InputEvent::Type::KeyUp;
     const bool waits = isKey ? std::any_of(keysWaiting.begin(), keysWaiting.end(),

@@ -20,6 +20,9 @@ namespace engine {
 
 class InputState {
  public:
+  // With room for a hand of fingers and a few keys and events, so that input in a frame
+  // allocates nothing.
+  InputState();
   // Starts a new frame: drops the touches that ended last frame, clears this frame's
   // presses and releases, then applies the held-back events and these, in order.
   void advance(std::span<const InputEvent> events);
@@ -78,6 +81,7 @@ class InputState {
   std::vector<Key> keys_;
   std::vector<InputEvent> heldBack_;
   std::vector<InputEvent> pending_;  // scratch, kept to avoid a fresh allocation per frame
+  std::vector<std::string_view> keysWaiting_;  // scratch of advance()
 };
 
 }  // namespace engine

@@ -133,6 +133,35 @@ struct ColliderEntry {
   bool inWorld = false;
   bool live = false;  // enabled on an active object at the last sync
   btTransform lastPose;
+  // What lastPose was worked out from: the collider's centre and the local pose of every
+  // transform from its own up to the root. Static pieces compare these instead of walking
+  // the matrices up the tree on every step.
+  struct Link {
+    const Transform* transform;
+    glm::vec3 position;
+    glm::quat rotation;
+    glm::vec3 scale;
+  };
+  std::vector<Link> posedFrom;
+  glm::vec3 posedCentre{0.0f};
+
+  bool sameAsPosed() const {
+    if (posedFrom.empty() || collider->center != posedCentre) return false;
+    std::size_t i = 0;
+    for (const Transform* t = &collider->transform(); t; t = t->parent(), ++i) {
+      if (i == posedFrom.size()) return false;
+      const Link& l = posedFrom[i];
+      if (l.transform != t || l.position != t->localPosition || l.rotation != t->localRotation || l.scale != t->localScale)
+        return false;
+    }
+    return i == posedFrom.size();
+  }
+  void notePosed() {
+    posedFrom.clear();
+    for (const Transform* t = &collider->transform(); t; t = t->parent())
+      posedFrom.push_back({t, t->localPosition, t->localRotation, t->localScale});
+    posedCentre = collider->center;
+  }
 };
 
 struct BodyEntry {
@@ -505,6 +534,9 @@ struct PhysicsWorld::Impl {
     return entryFor(rb, bodies, [&rb](BodyEntry& e) {
       e.rb = &rb;
       e.info.body = &e;
+      // Room for a vehicle's colliders, so that the rescans after a change allocate nothing.
+      e.colliders.reserve(8);
+      e.previousColliders.reserve(8);
     });
   }
   JointEntry& entryFor(Joint& j) {
@@ -579,10 +611,17 @@ struct PhysicsWorld::Impl {
     }
 
     stepped.clear();
+    stepped.reserve(bodies.size());
     for (auto& b : bodies)
       if (b->inWorld) stepped.push_back(b.get());
-    std::stable_sort(stepped.begin(), stepped.end(),
-                     [](const BodyEntry* x, const BodyEntry* y) { return x->depth < y->depth; });
+    // Parents before children, in a stable order; by insertion, as std::stable_sort would
+    // allocate a buffer at every rescan.
+    for (std::size_t i = 1; i < stepped.size(); ++i) {
+      BodyEntry* body = stepped[i];
+      std::size_t j = i;
+      for (; j > 0 && stepped[j - 1]->depth > body->depth; --j) stepped[j] = stepped[j - 1];
+      stepped[j] = body;
+    }
 
     // Pairs whose colliders left the world end quietly.
     auto gone = [](const Collider* c) {
@@ -617,14 +656,10 @@ struct PhysicsWorld::Impl {
       shape = static_cast<ColliderEntry*>(only->physicsHandle)->shape.get();
     } else {
       compound = std::make_unique<btCompoundShape>(false, int(e.colliders.size()));
-      std::vector<Collider*> kept;
-      for (Collider* c : e.colliders) {
-        auto& ce = *static_cast<ColliderEntry*>(c->physicsHandle);
-        if (!ce.shape) continue;
-        compound->addChildShape(localPose(*c, t), ce.shape.get());
-        kept.push_back(c);
-      }
-      e.colliders = std::move(kept);
+      // In place, so that the list keeps its room for the next rescan.
+      std::erase_if(e.colliders, [](Collider* c) { return !static_cast<ColliderEntry*>(c->physicsHandle)->shape; });
+      for (Collider* c : e.colliders)
+        compound->addChildShape(localPose(*c, t), static_cast<ColliderEntry*>(c->physicsHandle)->shape.get());
       if (e.colliders.empty()) return;
       shape = compound.get();
     }
@@ -685,6 +720,7 @@ struct PhysicsWorld::Impl {
     e.object->setRollingFriction(c.rollingFriction);
     e.object->setRestitution(c.restitution);
     e.lastPose = worldPose(c);
+    e.notePosed();
     e.object->setWorldTransform(e.lastPose);
     world.addCollisionObject(e.object.get(), collisionGroup(), -1);
     e.inWorld = true;
@@ -792,8 +828,9 @@ struct PhysicsWorld::Impl {
     }
     // Static and carried colliders follow transforms that game code has moved.
     for (auto& c : colliders) {
-      if (!c->inWorld) continue;
+      if (!c->inWorld || c->sameAsPosed()) continue;
       const btTransform pose = worldPose(*c->collider);
+      c->notePosed();
       if (moved(pose, c->lastPose)) {
         c->object->setWorldTransform(pose);
         c->lastPose = pose;

@@ -67,14 +67,27 @@ struct Tweener::Tween {
   bool ownsProperty() const { return !ended && (started || fromGiven); }
 };
 
-Tweener::Tweener() = default;
+Tweener::Tweener() { spare_.reserve(kSpareTweens); }
 Tweener::~Tweener() = default;
 
 // ---------------- starting ----------------
 
 Tweener::Tween& Tweener::add(Channel channel, TweenOptions options) {
   if (!stepping_) dropEnded();
-  auto tween = std::make_unique<Tween>();
+  // An ended tween is taken again with its lists' room, so that showing a pop-up a second
+  // time allocates nothing.
+  std::unique_ptr<Tween> tween;
+  if (spare_.empty()) {
+    tween = std::make_unique<Tween>();
+  } else {
+    tween = std::move(spare_.back());
+    spare_.pop_back();
+    tween->from = tween->to = glm::vec3(0.0f);
+    tween->fromGiven = false;
+    tween->alphaStart.clear();
+    tween->elapsed = 0.0;
+    tween->started = tween->ended = false;
+  }
   tween->id = g_nextId++;
   tween->channel = channel;
   // std::max also turns NaN into 0.
@@ -181,7 +194,14 @@ void Tweener::end(Tween& tween, bool restorePunchedScale) {
 }
 
 void Tweener::dropEnded() {
-  std::erase_if(tweens_, [](const auto& t) { return t->ended; });
+  for (auto& t : tweens_) {
+    if (!t->ended || spare_.size() >= kSpareTweens) continue;
+    // Its callbacks go now: they may hold on to what they would touch.
+    t->options.onComplete = nullptr;
+    t->onUpdate = nullptr;
+    spare_.push_back(std::move(t));
+  }
+  std::erase_if(tweens_, [](const auto& t) { return !t || t->ended; });
 }
 
 const Tweener::Tween* Tweener::runningOn(Channel channel, bool local) const {

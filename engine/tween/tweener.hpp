@@ -86,6 +86,9 @@ class Tweener : public Component {
   void endPunch(bool restoreBase);
 
   std::vector<std::unique_ptr<Tween>> tweens_;
+  // Ended tweens kept for the next ones.
+  static constexpr std::size_t kSpareTweens = 4;
+  std::vector<std::unique_ptr<Tween>> spare_;
   bool stepping_ = false;
 
   bool punching_ = false;

@@ -175,3 +175,19 @@ TEST_F(AudioTest, DisablingOrDestroyingASourceStopsIt) {
     EXPECT_TRUE(backend->voices().empty()) << c.how;
   }
 }
+
+TEST_F(AudioTest, ThePlayedListKeepsTheLastStartsInOrderOnceItIsFull) {
+  for (int i = 0; i < 300; ++i) audio->playClipAtPoint(i % 2 ? "bell" : "horn", {float(i), 0.0f, 0.0f});
+  const Audio::PlayedLog& played = audio->played();
+  ASSERT_EQ(played.size(), 256u);
+  EXPECT_EQ(played.front().position.x, 44.0f);
+  EXPECT_EQ(played.back().position.x, 299.0f);
+  EXPECT_EQ(played.back().clip, "bell");
+  float expected = 44.0f;
+  for (const Audio::Played& p : played) {
+    EXPECT_EQ(p.position.x, expected);
+    EXPECT_EQ(p.clip, int(expected) % 2 ? "bell" : "horn");
+    ++expected;
+  }
+  EXPECT_EQ(expected, 300.0f);
+}

@@ -119,6 +119,31 @@ TEST_F(SchedulerTest, CallsKeepRunningWhileDisabledAndEndWithTheComponent) {
   EXPECT_EQ(e.scheduler().pendingCount(), 0u);
 }
 
+TEST_F(SchedulerTest, CancellingOneOwnersCallsLeavesAnothersAndTheirPlacesServeNewCalls) {
+  Timer& other = e.scenes().activeScene().createObject("other").addComponent<Timer>();
+  timer.invoke("Tick", 1.0f);
+  other.invoke("Tick", 1.0f);
+  timer.invoke("CallLevelfail", 1.0f);
+  other.invokeRepeating("CallLevelfail", 0.5f, 0.5f);
+  timer.invoke("Again", 1.0f);
+  timer.cancelInvoke("CallLevelfail");  // the middle one of its three
+  EXPECT_TRUE(timer.isInvoking("Tick"));
+  EXPECT_TRUE(timer.isInvoking("Again"));
+  timer.cancelInvoke();
+  EXPECT_FALSE(timer.isInvoking());
+  // New calls take the cancelled ones' places; the old ones must not fire with them.
+  timer.invoke("CallLevelfail", 2.0f);
+  timer.invoke("CallLevelfail", 2.0f);
+  EXPECT_EQ(e.scheduler().pendingCount(), 4u);
+  runSeconds(e, 1.2);
+  EXPECT_TRUE(timer.fired.empty());
+  EXPECT_EQ(other.fired, (std::vector<std::string>{"CallLevelfail", "Tick", "CallLevelfail"}));
+  runSeconds(e, 1.0);
+  EXPECT_EQ(timer.fired, (std::vector<std::string>{"CallLevelfail", "CallLevelfail"}));
+  other.cancelInvoke("CallLevelfail");
+  EXPECT_FALSE(other.isInvoking());
+}
+
 TEST(Scheduler, TenThousandPendingCallsFireInDueOrder) {
   Engine e;
   Timer& t = e.scenes().activeScene().createObject("t").addComponent<Timer>();
