@@ -181,8 +181,9 @@ void CameraPosts::update() {
   }
   const glm::vec3 along = nearest->along;
   const glm::vec3 side(along.z * nearest->side, 0.0f, -along.x * nearest->side);  // toward the platform
-  // From the platform's far end, over the waiting passengers, back at the train coming in.
-  const glm::vec3 eye = nearest->stop + along * 14.0f + side * 9.0f + glm::vec3(0.0f, 4.0f, 0.0f);
+  // From beyond the platform's far end, out past its name board so the board stands to one
+  // side, over the waiting passengers, back at the train coming in.
+  const glm::vec3 eye = nearest->stop + along * 14.0f + side * 12.0f + glm::vec3(0.0f, 4.5f, 0.0f);
   const glm::vec3 look = nearest->stop - along * 18.0f + glm::vec3(0.0f, 1.5f, 0.0f);
   startPos->transform().setPosition(eye);
   startPos->transform().setRotation(looking(eye, look));

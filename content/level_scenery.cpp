@@ -199,15 +199,23 @@ std::shared_ptr<LevelLook> makeLook(const LevelFile& level) {
   for (const auto& st : level.stations) {
     const Route& line = *look->lines.find(st.line);
     const auto polyline = sampled(line, -kLeadIn, line.length(), 2.0f);
-    const float from = std::max(0.0f, st.stop - st.platform + 10.0f), to = std::min(line.length(), st.stop + 8.0f);
+    const StationPlace place = stationPlace(line, st);
+    const float from = place.from, to = place.to;
     auto platform = m::buildPlatform(polyline, from + kLeadIn, to + kLeadIn, float(st.side));
     look->platforms.insert(look->platforms.end(), platform.begin(), platform.end());
     const RoutePoint mid = line.at(0.5f * (from + to));
     LevelLook::Building b;
     b.parts = m::buildStationBuilding(st.name, std::min(24.0f, (to - from) * 0.4f));
-    b.at = mid.position + mid.right * (float(st.side) * (1.6f + 5.0f + 4.5f)) + glm::vec3(0.0f, 0.76f, 0.0f);
-    b.yaw = yawToward(-mid.right * float(st.side));  // its front faces the track
+    b.at = place.building;
+    b.yaw = yawToward(-place.towardPlatform);  // its front faces the track
     look->stations.push_back(std::move(b));
+    // The name again at the platform's far end, across it, for the train coming in.
+    const RoutePoint end = line.at(std::max(from, to - 3.0f));
+    LevelLook::Building sign;
+    sign.parts = m::buildPlatformSign(st.name);
+    sign.at = end.position + place.towardPlatform * 5.2f + glm::vec3(0.0f, 0.76f, 0.0f);
+    sign.yaw = yawToward(-end.tangent);
+    look->signs.push_back(std::move(sign));
     keepouts.push_back({{mid.position.x, mid.position.z}, 12.0f + 0.5f * (to - from)});
     for (float d = from + 8.0f; d < to - 4.0f; d += 28.0f) {
       const RoutePoint q = line.at(d);
@@ -388,6 +396,17 @@ engine::GameObject& addOne(engine::Scene& scene, const m::ModelPart& part, const
 
 }  // namespace
 
+StationPlace stationPlace(const Route& line, const LevelFile::Station& st) {
+  StationPlace out;
+  out.from = std::max(0.0f, st.stop - st.platform + 10.0f);
+  out.to = std::min(line.length(), st.stop + 8.0f);
+  const RoutePoint mid = line.at(0.5f * (out.from + out.to));
+  out.towardPlatform = mid.right * float(st.side);
+  out.along = mid.tangent;
+  out.building = mid.position + out.towardPlatform * (1.6f + 5.0f + 4.5f) + glm::vec3(0.0f, 0.76f, 0.0f);
+  return out;
+}
+
 std::shared_ptr<const LevelLook> levelLook(const LevelFile& level) {
   static std::mutex guard;
   static std::map<std::string, std::shared_ptr<const LevelLook>> cache;
@@ -428,11 +447,15 @@ void addLevelScenery(engine::Scene& scene, const LevelLook& look) {
       light.range = 16.0f;
     }
   }
-  for (std::size_t i = 0; i < look.stations.size(); ++i) {
-    engine::GameObject& station = m::addParts(scene, look.stations[i].parts, "Station " + std::to_string(i + 1));
-    station.transform().localPosition = look.stations[i].at;
-    station.transform().localRotation = engine::quatFromEulerDegrees({0.0f, look.stations[i].yaw, 0.0f});
-  }
+  auto place = [&](const std::vector<LevelLook::Building>& all, const std::string& name) {
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      engine::GameObject& o = m::addParts(scene, all[i].parts, name + " " + std::to_string(i + 1));
+      o.transform().localPosition = all[i].at;
+      o.transform().localRotation = engine::quatFromEulerDegrees({0.0f, all[i].yaw, 0.0f});
+    }
+  };
+  place(look.stations, "Station");
+  place(look.signs, "Platform sign");
 }
 
 engine::MeshRef stopBoardMesh() {

@@ -23,6 +23,7 @@ struct LevelLook {
     float yaw = 0.0f;
   };
   std::vector<Building> stations;
+  std::vector<Building> signs;  // the name boards at the platforms' ends
   // Rivers and the sea, bridges, tunnels and roads over the line, lamps along the platforms.
   std::vector<models::ModelPart> water, works;
   std::vector<glm::vec3> lamps;  // where a platform lamp glows; lit at night
@@ -30,6 +31,16 @@ struct LevelLook {
 };
 
 std::shared_ptr<const LevelLook> levelLook(const LevelFile& level);
+// A station's building beside its platform, halfway along it, its front (with the name
+// board) to the track: where it stands on the ground, and the stretch of line the
+// platform runs along.
+struct StationPlace {
+  glm::vec3 building{0.0f};
+  glm::vec3 towardPlatform{1.0f, 0.0f, 0.0f};  // across the line, level
+  glm::vec3 along{0.0f, 0.0f, 1.0f};
+  float from = 0.0f, to = 0.0f;  // the platform, along its line
+};
+StationPlace stationPlace(const Route& line, const LevelFile::Station& station);
 void addLevelScenery(engine::Scene& scene, const LevelLook& look);
 
 // The red board that marks where a stop zone ends, and the barrier beyond it.

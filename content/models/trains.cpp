@@ -1,6 +1,9 @@
 #include "content/models/trains.hpp"
 
 #include <algorithm>
+#include <array>
+#include <memory>
+#include <mutex>
 #include <cmath>
 
 #include "content/models/mesh_builder.hpp"
@@ -825,6 +828,15 @@ std::size_t TrainModel::triangleCount() const {
   for (const ModelPart& p : parts)
     if (p.mesh) n += p.mesh->triangleCount();
   return n;
+}
+
+const TrainModel& trainModel(int n) {
+  static std::mutex guard;
+  static std::array<std::unique_ptr<const TrainModel>, kTrainModelCount + 1> made;  // [0]: no model
+  const auto slot = static_cast<std::size_t>(n >= 1 && n <= kTrainModelCount ? n : 0);
+  std::lock_guard lock(guard);
+  if (!made[slot]) made[slot] = std::make_unique<const TrainModel>(buildTrainModel(static_cast<int>(slot)));
+  return *made[slot];
 }
 
 TrainModel buildTrainModel(int n) {

@@ -133,6 +133,35 @@ struct ColliderEntry {
   bool inWorld = false;
   bool live = false;  // enabled on an active object at the last sync
   btTransform lastPose;
+  // What lastPose was worked out from: the collider's centre and the local pose of every
+  // transform from its own up to the root. Static pieces compare these instead of walking
+  // the matrices up the tree on every step.
+  struct Link {
+    const Transform* transform;
+    glm::vec3 position;
+    glm::quat rotation;
+    glm::vec3 scale;
+  };
+  std::vector<Link> posedFrom;
+  glm::vec3 posedCentre{0.0f};
+
+  bool sameAsPosed() const {
+    if (posedFrom.empty() || collider->center != posedCentre) return false;
+    std::size_t i = 0;
+    for (const Transform* t = &collider->transform(); t; t = t->parent(), ++i) {
+      if (i == posedFrom.size()) return false;
+      const Link& l = posedFrom[i];
+      if (l.transform != t || l.position != t->localPosition || l.rotation != t->localRotation || l.scale != t->localScale)
+        return false;
+    }
+    return i == posedFrom.size();
+  }
+  void notePosed() {
+    posedFrom.clear();
+    for (const Transform* t = &collider->transform(); t; t = t->parent())
+      posedFrom.push_back({t, t->localPosition, t->localRotation, t->localScale});
+    posedCentre = collider->center;
+  }
 };
 
 struct BodyEntry {
@@ -691,6 +720,7 @@ struct PhysicsWorld::Impl {
     e.object->setRollingFriction(c.rollingFriction);
     e.object->setRestitution(c.restitution);
     e.lastPose = worldPose(c);
+    e.notePosed();
     e.object->setWorldTransform(e.lastPose);
     world.addCollisionObject(e.object.get(), collisionGroup(), -1);
     e.inWorld = true;
@@ -798,8 +828,9 @@ struct PhysicsWorld::Impl {
     }
     // Static and carried colliders follow transforms that game code has moved.
     for (auto& c : colliders) {
-      if (!c->inWorld) continue;
+      if (!c->inWorld || c->sameAsPosed()) continue;
       const btTransform pose = worldPose(*c->collider);
+      c->notePosed();
       if (moved(pose, c->lastPose)) {
         c->object->setWorldTransform(pose);
         c->lastPose = pose;

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Two pictures of every level to look at side by side: just after the start, and with the
+# Two pictures of every level to look at side by side: as the intro hands over, and with the
 # train standing at its last station (the destination), both driven by the careful
 # autopilot with train 1. A first run of each level finds, from its trace, when the train
 # stands there; the pictures are then taken on runs of their own.
@@ -24,13 +24,13 @@ run() {  # LEVEL NAME [more flags]
 
 for level in $levels; do
   run "$level" "trace$level" --until-scene LevelComplete --max-seconds 1200 --trace "$work/trace$level.jsonl"
-  # The last second of the level scene, less three: standing in the stop zone, waiting for
-  # the check and the result screen.
+  # The last second of the level scene, less one: the stop has been counted and the view
+  # has gone to the station, the result screen comes next.
   at=$(python3 - "$work/trace$level.jsonl" "$level" <<'PY'
 import json, sys
 rows = [json.loads(l) for l in open(sys.argv[1]) if l.strip()]
 rows = [r for r in rows if r.get("scene") == "Level" + sys.argv[2]]
-print(max(1.0, rows[-1]["gameTime"] - 3.0))
+print(max(1.0, rows[-1]["gameTime"] - 1.0))
 PY
 )
   run "$level" "start$level" --screenshot "$out/level${level}_start.png" --at 6

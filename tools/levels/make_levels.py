@@ -62,24 +62,25 @@ HAND_MADE = {3}
 # Level crossings with the AI train that has the right of way: (leg, fraction of its run, the
 # AI train's model, the angle of its line). "slide": a train sliding past on the neighbouring
 # track of the first straight (the level then heads along +z); "parked": one standing there.
+# Both on the right: the intro's camera looks at the train from the left.
 TRAFFIC = {
     4: dict(crossings=[(1, 0.45, 7, 65)]),
-    5: dict(slide=(6, -7.0, "against")),
+    5: dict(slide=(6, 7.0, "against")),
     6: dict(crossings=[(1, 0.6, 4, 75)]),
-    7: dict(crossings=[(1, 0.55, 3, 80)], parked=(8, -7.0)),
+    7: dict(crossings=[(1, 0.55, 3, 80)], parked=(8, 7.0)),
     8: dict(crossings=[(2, 0.3, 6, 70)], slide=(2, 7.0, "with")),
     9: dict(crossings=[(1, 0.3, 7, -65)]),
     10: dict(crossings=[(1, 0.3, 2, 70)], parked=(5, 7.0)),
-    11: dict(crossings=[(0, 0.6, 4, -75)], slide=(8, -7.0, "against")),
+    11: dict(crossings=[(0, 0.6, 4, -75)], slide=(8, 7.0, "against")),
     12: dict(crossings=[(1, 0.6, 6, 60)]),
     13: dict(crossings=[(1, 0.5, 3, 70)]),
     14: dict(slide=(4, 7.0, "against")),
-    15: dict(crossings=[(0, 0.45, 5, -70)], parked=(3, -7.0)),
-    16: dict(crossings=[(1, 0.4, 8, 65), (3, 0.4, 7, -70)], slide=(5, -7.0, "with")),
+    15: dict(crossings=[(0, 0.45, 5, -70)], parked=(3, 7.0)),
+    16: dict(crossings=[(1, 0.4, 8, 65), (3, 0.4, 7, -70)], slide=(5, 7.0, "with")),
     17: dict(crossings=[(1, 0.3, 2, 75)]),
     18: dict(crossings=[(1, 0.5, 4, 70)], parked=(2, 7.0)),
     19: dict(crossings=[(1, 0.3, 7, 60)], slide=(1, 7.0, "against")),
-    20: dict(crossings=[(0, 0.4, 8, 70), (2, 0.3, 5, -65)], parked=(6, -7.0)),
+    20: dict(crossings=[(0, 0.4, 8, 70), (2, 0.3, 5, -65)], parked=(6, 7.0)),
 }
 WITH_TRAFFIC = True
 CROSSING_APPROACH = 170.0  # the signal turns red this far before the crossing

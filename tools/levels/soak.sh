@@ -17,7 +17,7 @@ set +e
   >"$work/store.json" 2>"$work/err.txt"
 code=$?
 set -e
-grep '^soak:' "$work/err.txt" || true
+awk '/^soak:/ && !seen[$0]++' "$work/err.txt"
 grep '^trainsim:' "$work/err.txt" || true
 echo "exit $code after $(( $(date +%s) - start )) s"
 python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); print("store reads back:", len(d), "keys")' "$work/store.json"
