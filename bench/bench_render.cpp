@@ -1,6 +1,7 @@
 // Frame time of the renderer at 1280 x 800 on whatever GL the machine has (llvmpipe on
 // CI): the showcase scene (track, station, scenery and the eight trains) with a driving
-// HUD over it, and the HUD alone. Each run draws 600 frames and reports the median and
+// HUD over it, the drive scene, the first level as it opens (its help page over the
+// dimmed world) and the HUD alone. Each run draws 600 frames and reports the median and
 // the 95th percentile in milliseconds. Set TRAINSIM_BENCH_SHOT to a folder to also get a
 // PNG of each to look at.
 #include <benchmark/benchmark.h>
@@ -14,6 +15,13 @@
 
 #include "bench/render_hud.hpp"
 #include "content/scenes.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/input/input.hpp"
+#include "engine/net/net.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/store/store_module.hpp"
+#include "game/driving/driving.hpp"
+#include "game/screens/train_selection.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/render/render.hpp"
 
@@ -36,9 +44,19 @@ void timeFrames(benchmark::State& state, const char* scene, float renderScale = 
     return;
   }
   engine::log::setMinimumLevel(engine::LogLevel::Warning);
+  game::driving::resetStatics();
+  game::screens::TrainSelection::trainno = 1;
   {
     engine::Engine e({kWidth, kHeight, 1});
     e.install(std::make_unique<engine::ScreenGui>());
+    if (world && std::string(scene) == "Level1") {
+      // A level runs on the game's modules.
+      e.install(std::make_unique<engine::Input>(std::make_unique<engine::LiveInputSource>()));
+      engine::installStore(e, engine::PrefsStore::inMemory());
+      engine::installHttp(e);
+      e.install(std::make_unique<engine::Audio>(std::make_unique<engine::HeadlessAudioBackend>(), engine::ClipLibrary{}));
+      e.install(std::make_unique<engine::PhysicsWorld>());
+    }
     auto& renderer = e.install(std::make_unique<engine::Renderer>(window->isGles()));
     if (renderScale > 0.0f) renderer.setRenderScale(renderScale);
     if (world) {
@@ -93,11 +111,14 @@ void timeFrames(benchmark::State& state, const char* scene, float renderScale = 
     state.counters["render_scale"] = renderer.renderScale();
     state.SetLabel(engine::Renderer::glRendererName());
   }
+  game::driving::resetStatics();
 }
 
 void BM_DriveSceneFrame(benchmark::State& state) { timeFrames(state, "Showcase"); }
 // The drive scene standing at its start, under its chase camera.
 void BM_DriveTestFrame(benchmark::State& state) { timeFrames(state, "DriveTest"); }
+// The first level as a new player opens it: its help page up over the world.
+void BM_Level1Frame(benchmark::State& state) { timeFrames(state, "Level1"); }
 void BM_HudOnlyFrame(benchmark::State& state) { timeFrames(state, nullptr); }
 // The same at set render scales (in percent), to choose the software default from.
 void BM_DriveTestFrameAtScale(benchmark::State& state) {
@@ -106,6 +127,7 @@ void BM_DriveTestFrameAtScale(benchmark::State& state) {
 
 BENCHMARK(BM_DriveSceneFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DriveTestFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Level1Frame)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HudOnlyFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DriveTestFrameAtScale)->Arg(100)->Arg(75)->Arg(60)->Arg(50)->Arg(25)->Iterations(1)->Unit(benchmark::kMillisecond);
 
