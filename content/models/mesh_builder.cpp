@@ -408,6 +408,11 @@ engine::Mesh MeshBuilder::take() {
 
 engine::MeshRef MeshBuilder::build() { return std::make_shared<const engine::Mesh>(take()); }
 
+engine::MeshRef drawOnly(engine::Mesh mesh) {
+  mesh.drawOnly = true;
+  return std::make_shared<engine::Mesh>(std::move(mesh));  // not const: the renderer empties it
+}
+
 void smoothNormals(engine::Mesh& mesh) {
   mesh.normals.assign(mesh.positions.size(), glm::vec3(0.0f));
   for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {

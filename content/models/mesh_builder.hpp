@@ -100,6 +100,10 @@ class MeshBuilder {
   glm::mat3 normalMatrix_;  // for normalsFor_, made as vertex() makes it
 };
 
+// A finished mesh that only the renderer reads (see engine::Mesh::drawOnly): the model
+// parts of scenery, terrain and track.
+engine::MeshRef drawOnly(engine::Mesh mesh);
+
 // Recomputes normals as area-weighted averages over shared vertices (terrain).
 void smoothNormals(engine::Mesh& mesh);
 // Triangulates a simple polygon (no holes) given counter-clockwise; indices into points.

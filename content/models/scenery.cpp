@@ -51,7 +51,7 @@ float smoothstep(float e0, float e1, float x) {
 ModelPart part(std::string name, engine::Mesh mesh) {
   ModelPart p;
   p.name = std::move(name);
-  p.mesh = std::make_shared<const engine::Mesh>(std::move(mesh));
+  p.mesh = drawOnly(std::move(mesh));
   return p;
 }
 
