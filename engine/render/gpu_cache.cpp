@@ -241,12 +241,13 @@ float TextureCache::opaqueInset(int width, int height, const std::uint8_t* rgba)
   if (width <= 0 || height <= 0 || !rgba) return -1.0f;
   // A frame of inset d holds the texel (x, y) when its distance to the nearest edge is at
   // least d, so d must pass every see-through texel's distance. Palette pictures keep
-  // their solid parts at 254: what shows through that is under a 255th of a step.
+  // their solid parts at 253 or 254: what shows through those is under 1 % of what lies
+  // beneath, at most two steps of 255.
   int inset = 0;
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* row = rgba + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4u;
     for (int x = 0; x < width; ++x)
-      if (row[static_cast<std::size_t>(x) * 4u + 3u] < 254)
+      if (row[static_cast<std::size_t>(x) * 4u + 3u] < 253)
         inset = std::max(inset, std::min({x, y, width - 1 - x, height - 1 - y}) + 1);
   }
   return 2 * inset >= std::min(width, height) ? -1.0f : static_cast<float>(inset);

@@ -63,7 +63,7 @@ class TextureCache {
   };
   Opaque opaqueInset(const TextureRef& texture) const;
   // The same worked out from pixels: the least inset, the same on all four sides, inside
-  // which every alpha is 254 or 255.
+  // which every alpha is 253 or more.
   static float opaqueInset(int width, int height, const std::uint8_t* rgba);
   void sweep();
   // The frame's drawing is done: what it drew counts as drawn longest ago from now on.
