@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <map>
 #include <string>
 
 #include "bench/alloc_counter.hpp"
@@ -32,9 +33,12 @@ void installServices(engine::Engine& e, bool physics) {
   if (physics) e.install(std::make_unique<engine::PhysicsWorld>());
 }
 
-// Every level by its number; "cold_ms" is the first build in the process, which also makes
-// the level's meshes from its file.
+// Every level by its number; "cold_ms" is the level's first build in the process, which also
+// makes the level's meshes from its file (and, for the first level run, the trains' models).
+// The benchmark library calls this more than once to choose the iterations: only the first
+// call builds cold, so its figure is kept for the later ones.
 void BM_BuildLevel(benchmark::State& state) {
+  static std::map<int, double> coldByLevel;
   const int number = static_cast<int>(state.range(0));
   const std::string name = "Level" + std::to_string(number);
   engine::Engine e({1280, 800});
@@ -45,7 +49,9 @@ void BM_BuildLevel(benchmark::State& state) {
   e.scenes().loadScene(name);  // the first build makes the meshes
   e.frame(kFrame);
   e.frame(kFrame);
-  const double cold = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - coldStart).count();
+  const double cold = coldByLevel.try_emplace(number, std::chrono::duration<double, std::milli>(
+                                                         std::chrono::steady_clock::now() - coldStart).count())
+                          .first->second;
   for (auto _ : state) {
     state.PauseTiming();
     e.scenes().loadScene("Empty");

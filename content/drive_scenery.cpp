@@ -14,6 +14,7 @@
 #include "content/models/models.hpp"
 #include "content/vehicle_trail.hpp"
 #include "engine/audio/audio.hpp"
+#include "engine/core/parallel.hpp"
 #include "engine/render/components.hpp"
 #include "game/driving/driving.hpp"
 
@@ -168,6 +169,22 @@ Scenery makeScenery(const DriveSceneryPlan& plan) {
                                 m::buildTree(m::TreeKind::Poplar)};
   SceneryRandom next(2468u);
   int houseCount = 0;
+  // First every choice, in tile order (the random sequence runs through them); then the
+  // meshes, which depend on nothing but their own tile's choices, on a few threads.
+  struct TileWork {
+    m::Terrain terrain;
+    std::array<std::vector<m::Placement>, 3> placed;
+  };
+  struct HouseWork {
+    float width, depth;
+    int storeys;
+    glm::vec4 wall, roof;
+    std::uint32_t seed;
+    glm::vec3 at;
+    float yaw;
+  };
+  std::vector<TileWork> tiles;
+  std::vector<HouseWork> houses;
   for (float x0 = std::floor(lo.x / kTile) * kTile; x0 < hi.x; x0 += kTile) {
     for (float z0 = std::floor(lo.y / kTile) * kTile; z0 < hi.y; z0 += kTile) {
       const glm::vec2 a(x0, z0), b(x0 + kTile, z0 + kTile);
@@ -188,8 +205,8 @@ Scenery makeScenery(const DriveSceneryPlan& plan) {
       appendRunsInBox(coarseBranch, a - 60.0f, b + 60.0f, t.tracks);
       if (glm::all(glm::greaterThan(kPondCentre, a - 40.0f)) && glm::all(glm::lessThan(kPondCentre, b + 40.0f)))
         t.ponds.push_back(pond);
-      const m::Terrain terrain(t);
-      s.ground.push_back(terrain.build());
+      TileWork& tile = tiles.emplace_back(TileWork{m::Terrain(t), {}});
+      const m::Terrain& terrain = tile.terrain;
 
       // Now and then a house, set back from the line.
       if (next() < 0.45f) {
@@ -197,9 +214,11 @@ Scenery makeScenery(const DriveSceneryPlan& plan) {
         const float d = terrain.distanceToTrack(x, z);
         if (d > 28.0f && d < 120.0f) {
           const int h = houseCount++;
-          s.houses.push_back(m::makePart(
-              "House", m::buildHouse(8.0f + 2.0f * next(), 7.0f, 1 + h % 2, kHouseWalls[h % 4], kHouseRoofs[h % 3], std::uint32_t(h)),
-              {x, terrain.heightAt(x, z), z}, 360.0f * next()));
+          // The turn is drawn before the width, as the scene has always had them.
+          const float yaw = 360.0f * next();
+          const float width = 8.0f + 2.0f * next();
+          const glm::vec3 at{x, terrain.heightAt(x, z), z};
+          houses.push_back({width, 7.0f, 1 + h % 2, kHouseWalls[h % 4], kHouseRoofs[h % 3], std::uint32_t(h), at, yaw});
           keepouts.push_back({{x, z}, 9.0f});
         }
       }
@@ -207,12 +226,10 @@ Scenery makeScenery(const DriveSceneryPlan& plan) {
         const glm::vec3 p = villageAt[v];
         if (p.x < a.x || p.x >= b.x || p.z < a.y || p.z >= b.y) continue;
         const int h = houseCount++;
-        s.houses.push_back(m::makePart(
-            "House", m::buildHouse(9.0f, 7.0f, 1 + h % 2, kHouseWalls[h % 4], kHouseRoofs[h % 3], std::uint32_t(h)),
-            {p.x, terrain.heightAt(p.x, p.z), p.z}, village[v].yaw));
+        houses.push_back({9.0f, 7.0f, 1 + h % 2, kHouseWalls[h % 4], kHouseRoofs[h % 3], std::uint32_t(h),
+                          {p.x, terrain.heightAt(p.x, p.z), p.z}, village[v].yaw});
       }
 
-      std::array<std::vector<m::Placement>, 3> placed;
       for (int i = 0; i < 32; ++i) {
         const float x = x0 + kTile * next(), z = z0 + kTile * next();
         const float kindPick = next(), yaw = 360.0f * next(), scale = 0.8f + 0.6f * next();
@@ -223,13 +240,28 @@ Scenery makeScenery(const DriveSceneryPlan& plan) {
           if (glm::distance(glm::vec2(x, z), k.centre) < k.radius) clear = false;
         if (!clear) continue;
         const std::size_t kind = kindPick < 0.45f ? 0 : (kindPick < 0.85f ? 1 : 2);
-        placed[kind].push_back({{x, terrain.heightAt(x, z), z}, yaw, scale});
+        tile.placed[kind].push_back({{x, terrain.heightAt(x, z), z}, yaw, scale});
       }
-      for (std::size_t k = 0; k < placed.size(); ++k)
-        if (!placed[k].empty()) s.trees.push_back(m::makePart("Trees", m::mergeCopies(kinds[k], placed[k])));
-
     }
   }
+  s.ground.resize(tiles.size());
+  std::vector<std::vector<m::ModelPart>> forests(tiles.size());
+  s.houses.resize(houses.size());
+  engine::runJobs(tiles.size() + houses.size(), [&](std::size_t job) {
+    if (job < tiles.size()) {
+      const TileWork& tile = tiles[job];
+      s.ground[job] = tile.terrain.build();
+      for (std::size_t k = 0; k < tile.placed.size(); ++k)
+        if (!tile.placed[k].empty())
+          forests[job].push_back(m::makePart("Trees", m::mergeCopies(kinds[k], tile.placed[k])));
+      return;
+    }
+    const HouseWork& h = houses[job - tiles.size()];
+    s.houses[job - tiles.size()] =
+        m::makePart("House", m::buildHouse(h.width, h.depth, h.storeys, h.wall, h.roof, h.seed), h.at, h.yaw);
+  });
+  for (auto& forest : forests)
+    for (m::ModelPart& part : forest) s.trees.push_back(std::move(part));
   s.water = m::buildWater(2.0f * kPondRadius + 10.0f, 2.0f * kPondRadius + 10.0f, 6.0f);
   s.water.position = {kPondCentre.x, pond.waterLevel, kPondCentre.y};
   return s;
@@ -241,14 +273,6 @@ const Scenery& scenery(const DriveSceneryPlan& plan) {
   return s;
 }
 
-const std::vector<m::TrainModel>& trainModels() {
-  static const std::vector<m::TrainModel> models = [] {
-    std::vector<m::TrainModel> all;
-    for (int n = 1; n <= m::kTrainModelCount; ++n) all.push_back(m::buildTrainModel(n));
-    return all;
-  }();
-  return models;
-}
 
 engine::GameObject& addOne(engine::Scene& scene, const m::ModelPart& part, const std::string& name,
                            engine::Transform* parent = nullptr) {
@@ -264,9 +288,8 @@ void addFan(engine::Scene& scene, const Scenery& s, engine::Transform& holder) {
 }  // namespace
 
 float leadVehicleLength(int number) {
-  const auto& models = trainModels();
-  if (number < 1 || number > static_cast<int>(models.size())) return 0.0f;
-  const m::TrainModel& model = models[std::size_t(number - 1)];
+  if (number < 1 || number > m::kTrainModelCount) return 0.0f;
+  const m::TrainModel& model = m::trainModel(number);
   return model.vehicles.empty() ? 0.0f : model.vehicles.front().length;
 }
 
@@ -288,10 +311,9 @@ void addTrainSound(engine::Scene& scene, const TrainRig& rig, int number) {
   running.idleLevel = steam ? 0.6f : electric ? 0.35f : 0.45f;
   running.pitchBySpeed = steam ? 0.15f : electric ? 0.35f : 0.15f;
   running.pitchByDemand = steam ? 0.05f : electric ? 0.05f : 0.25f;
-  const auto& models = trainModels();
-  if (number >= 1 && number <= static_cast<int>(models.size())) {
+  if (number >= 1 && number <= m::kTrainModelCount) {
     // The axles nearest the listener: the first vehicles'.
-    for (const m::Vehicle& v : models[std::size_t(number - 1)].vehicles)
+    for (const m::Vehicle& v : m::trainModel(number).vehicles)
       for (float z : v.axlesZ)
         if (running.axlesBehind.size() < kClackingAxles) running.axlesBehind.push_back(-(v.centreZ + z));
   }
@@ -300,9 +322,8 @@ void addTrainSound(engine::Scene& scene, const TrainRig& rig, int number) {
 }
 
 float trainModelLength(int number) {
-  const auto& models = trainModels();
-  if (number < 1 || number > static_cast<int>(models.size())) return 0.0f;
-  return models[std::size_t(number - 1)].length;
+  if (number < 1 || number > m::kTrainModelCount) return 0.0f;
+  return m::trainModel(number).length;
 }
 
 glm::vec3 centrelinePoint(const Route& route, float distance) {
@@ -358,12 +379,12 @@ void buildDriveScenery(engine::Scene& scene, const DriveSceneryPlan& plan) {
   if (engine::Transform* surface = pond.transform().child(0)) surface->gameObject().addComponent<game::driving::WaterMove>();
 }
 
-void dressTrainRig(engine::Scene& scene, const TrainRig& rig, const Route& route, float distance) {
-  const auto& models = trainModels();
-  for (std::size_t n = 0; n < models.size() && n < rig.models.size(); ++n) {
+void dressTrainRig(engine::Scene& scene, const TrainRig& rig, const Route& route, float distance, int only) {
+  const bool one = only >= 1 && only <= m::kTrainModelCount;
+  for (std::size_t n = 0; n < std::size_t(m::kTrainModelCount) && n < rig.models.size(); ++n) {
     engine::GameObject* slot = rig.models[n];
-    if (!slot) continue;
-    const m::TrainModel& model = models[n];
+    if (!slot || (one && int(n) + 1 != only)) continue;
+    const m::TrainModel& model = m::trainModel(int(n) + 1);
     engine::GameObject& train = m::addTrain(scene, model, "Model", &slot->transform(), true);
     auto& trail = train.addComponent<VehicleTrail>();
     trail.keep = model.length + 60.0f;

@@ -23,9 +23,10 @@ struct DriveSceneryPlan {
 
 void buildDriveScenery(engine::Scene& scene, const DriveSceneryPlan& plan);
 
-// Puts train model n into rig slot "Train<n>" for every n: the leading vehicle rides on
-// the body, the others follow its trail, which starts on `route` behind `distance`.
-void dressTrainRig(engine::Scene& scene, const TrainRig& rig, const Route& route, float distance);
+// Puts train model n into rig slot "Train<n>": the leading vehicle rides on the body, the
+// others follow its trail, which starts on `route` behind `distance`. Only slot `only` is
+// dressed when it names a train (1..8), every slot otherwise.
+void dressTrainRig(engine::Scene& scene, const TrainRig& rig, const Route& route, float distance, int only = 0);
 
 // The train's sound on the rig's body: its audio source, TrainSound with train n's engine
 // loops (a steam engine, a diesel or an electric), and TrainRunningSound with the wheels'

@@ -149,7 +149,8 @@ void buildDriveTest(engine::SceneBuild& build, const DriveTestOptions& options) 
   const int number = options.train >= 1 && options.train <= 8 ? options.train : game::screens::TrainSelection::trainno;
   const TrainPhysics& train = trainPhysics(number);
   TrainRig rig = buildTrainRig(scene, train, main, options.startDistance, profile);
-  dressTrainRig(scene, rig, main, options.startDistance);
+  // Only the model that the chooser will show (it shows the selected train's).
+  dressTrainRig(scene, rig, main, options.startDistance, number == game::screens::TrainSelection::trainno ? number : 0);
   // The buffers that matter are the model's: the first vehicle's nose, the last one's tail.
   if (const float lead = leadVehicleLength(number); lead > 0.0f) {
     rig.dynamics->frontExtent = 0.5f * lead;

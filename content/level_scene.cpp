@@ -374,7 +374,8 @@ void buildLevelFrom(engine::SceneBuild& build, const LevelFile& level, const Lev
   const int number = options.train >= 1 && options.train <= 8 ? options.train : game::screens::TrainSelection::trainno;
   const TrainPhysics& physics = trainPhysics(number);
   TrainRig rig = buildTrainRig(scene, physics, main, level.trainStart, profile);
-  dressTrainRig(scene, rig, main, level.trainStart);
+  // Only the model that the chooser will show (it shows the selected train's).
+  dressTrainRig(scene, rig, main, level.trainStart, number == game::screens::TrainSelection::trainno ? number : 0);
   GameObject& trainRoot = scene.createObject("Train (1)");
   std::vector<GameObject*> parts = {rig.body};
   parts.insert(parts.end(), rig.bogies.begin(), rig.bogies.end());

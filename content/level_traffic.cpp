@@ -167,7 +167,7 @@ void buildWheelTrain(engine::Scene& scene, const TrafficSetup& setup, const AiTr
   const std::string name = "AiTrain" + std::to_string(index);
   const int number = std::clamp(plan.train, 1, 8);
   TrainRig rig = buildTrainRig(scene, trainPhysics(number), line.line, plan.start, setup.profile);
-  dressTrainRig(scene, rig, line.line, plan.start);
+  dressTrainRig(scene, rig, line.line, plan.start, number);
   for (int n = 1; n <= 8; ++n)
     if (engine::GameObject* slot = rig.models[std::size_t(n - 1)]) slot->setActive(n == number);
   engine::GameObject& root = gather(scene, rig, name);
@@ -210,7 +210,7 @@ void buildWheelTrain(engine::Scene& scene, const TrafficSetup& setup, const AiTr
 
 // A model of train n standing on a neighbouring track, its first vehicle's middle at `at`.
 engine::GameObject& standingTrain(engine::Scene& scene, int number, const std::string& name, glm::vec3 at, glm::vec3 facing) {
-  const m::TrainModel model = m::buildTrainModel(std::clamp(number, 1, 8));
+  const m::TrainModel& model = m::trainModel(std::clamp(number, 1, 8));
   engine::GameObject& train = m::addTrain(scene, model, name);
   train.transform().setPosition(at);
   train.transform().setRotation(facingAlong(facing));

@@ -82,7 +82,7 @@ void buildTrainSelectionScreen(engine::SceneBuild& build) {
     point.transform().localRotation = lookRotation(from, to);
     shop.points.push_back(&point);
     shop.trainimg.push_back(ui::picture("panel_body"));
-    std::string description = models::buildTrainModel(n).description;
+    std::string description = models::trainModel(n).description;
     shop.trainnames.push_back(std::to_string(n) + ". " + description);
   }
 

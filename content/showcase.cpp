@@ -152,7 +152,7 @@ void buildStationYard(engine::Scene& scene) {
   // The eight trains, one per siding, fronts in a line.
   engine::GameObject& trains = scene.createObject("Trains");
   for (int n = 1; n <= m::kTrainModelCount; ++n) {
-    const m::TrainModel model = m::buildTrainModel(n);
+    const m::TrainModel& model = m::trainModel(n);
     const float front = model.vehicles.front().length * 0.5f;
     engine::GameObject& t = m::addTrain(scene, model, "Train" + std::to_string(n), &trains.transform());
     t.transform().localPosition = {-kSidingSpacing * static_cast<float>(n), 0.0f, kYardFront - front};

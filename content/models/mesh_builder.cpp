@@ -100,7 +100,9 @@ float miter(std::span<const glm::vec3> path, const std::vector<glm::vec3>& t, st
 
 }  // namespace
 
-MeshBuilder::MeshBuilder(std::string name) { mesh_.name = std::move(name); }
+MeshBuilder::MeshBuilder(std::string name) : normalMatrix_(glm::inverseTranspose(glm::mat3(normalsFor_))) {
+  mesh_.name = std::move(name);
+}
 
 void MeshBuilder::push(const glm::mat4& m) {
   stack_.push_back(transform);
@@ -113,9 +115,21 @@ void MeshBuilder::pop() {
   stack_.pop_back();
 }
 
+void MeshBuilder::reserve(std::size_t vertices, std::size_t indices) {
+  const std::size_t v = mesh_.positions.size() + vertices;
+  mesh_.positions.reserve(v);
+  mesh_.normals.reserve(v);
+  mesh_.uvs.reserve(v);
+  mesh_.colors.reserve(v);
+  mesh_.indices.reserve(mesh_.indices.size() + indices);
+}
+
 std::uint32_t MeshBuilder::vertex(const glm::vec3& p, const glm::vec3& n, const glm::vec2& uv) {
-  const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(transform));
-  glm::vec3 wn = normalMatrix * n;
+  if (transform != normalsFor_) {
+    normalsFor_ = transform;
+    normalMatrix_ = glm::inverseTranspose(glm::mat3(transform));
+  }
+  glm::vec3 wn = normalMatrix_ * n;
   const float len = glm::length(wn);
   wn = len > 1e-12f ? wn / len : glm::vec3(0, 1, 0);
   mesh_.positions.push_back(glm::vec3(transform * glm::vec4(p, 1.0f)));
@@ -393,6 +407,11 @@ engine::Mesh MeshBuilder::take() {
 }
 
 engine::MeshRef MeshBuilder::build() { return std::make_shared<const engine::Mesh>(take()); }
+
+engine::MeshRef drawOnly(engine::Mesh mesh) {
+  mesh.drawOnly = true;
+  return std::make_shared<engine::Mesh>(std::move(mesh));  // not const: the renderer empties it
+}
 
 void smoothNormals(engine::Mesh& mesh) {
   mesh.normals.assign(mesh.positions.size(), glm::vec3(0.0f));

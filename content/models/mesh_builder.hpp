@@ -83,6 +83,9 @@ class MeshBuilder {
   // Appends another mesh through `m`; its colours are replaced by `tint` when alpha >= 0.
   void append(const engine::Mesh& part, const glm::mat4& m = glm::mat4(1.0f), glm::vec4 tint = {1, 1, 1, -1});
 
+  // Room for this many more vertices and indices, where the caller knows them.
+  void reserve(std::size_t vertices, std::size_t indices);
+
   engine::Mesh& mesh() { return mesh_; }
   std::size_t triangleCount() const { return mesh_.triangleCount(); }
   // Hands the mesh over (revision bumped) and leaves the builder empty.
@@ -92,7 +95,14 @@ class MeshBuilder {
  private:
   engine::Mesh mesh_;
   std::vector<glm::mat4> stack_;
+  // The normals' matrix, worked out again only when the transform has changed.
+  glm::mat4 normalsFor_{1.0f};
+  glm::mat3 normalMatrix_;  // for normalsFor_, made as vertex() makes it
 };
+
+// A finished mesh that only the renderer reads (see engine::Mesh::drawOnly): the model
+// parts of scenery, terrain and track.
+engine::MeshRef drawOnly(engine::Mesh mesh);
 
 // Recomputes normals as area-weighted averages over shared vertices (terrain).
 void smoothNormals(engine::Mesh& mesh);

@@ -1,5 +1,6 @@
 #include "content/models/objects.hpp"
 
+#include "content/models/mesh_builder.hpp"
 #include "engine/render/components.hpp"
 
 namespace content::models {
@@ -33,7 +34,7 @@ engine::GameObject& addPart(engine::Scene& scene, const ModelPart& part, engine:
 ModelPart makePart(std::string name, engine::Mesh mesh, glm::vec3 position, float yawDegrees) {
   ModelPart p;
   p.name = std::move(name);
-  p.mesh = std::make_shared<const engine::Mesh>(std::move(mesh));
+  p.mesh = drawOnly(std::move(mesh));
   p.position = position;
   p.yawDegrees = yawDegrees;
   return p;

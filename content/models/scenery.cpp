@@ -5,6 +5,7 @@
 #include <limits>
 
 #define GLM_FORCE_SILENT_WARNINGS
+#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "content/models/mesh_builder.hpp"
@@ -50,7 +51,7 @@ float smoothstep(float e0, float e1, float x) {
 ModelPart part(std::string name, engine::Mesh mesh) {
   ModelPart p;
   p.name = std::move(name);
-  p.mesh = std::make_shared<const engine::Mesh>(std::move(mesh));
+  p.mesh = drawOnly(std::move(mesh));
   return p;
 }
 
@@ -58,7 +59,21 @@ ModelPart part(std::string name, engine::Mesh mesh) {
 
 // Terrain ----------------------------------------------------------------------------
 
-Terrain::Terrain(TerrainSettings settings) : settings_(std::move(settings)) {}
+Terrain::Terrain(TerrainSettings settings) : settings_(std::move(settings)) {
+  constexpr std::size_t kRunSegments = 8;
+  for (std::size_t l = 0; l < settings_.tracks.size(); ++l) {
+    const auto& line = settings_.tracks[l];
+    for (std::size_t first = 1; first < line.size(); first += kRunSegments) {
+      Run run{l, first, std::min(line.size(), first + kRunSegments), vec2(line[first - 1].x, line[first - 1].z),
+              vec2(line[first - 1].x, line[first - 1].z)};
+      for (std::size_t i = first; i < run.last; ++i) {
+        run.lo = glm::min(run.lo, vec2(line[i].x, line[i].z));
+        run.hi = glm::max(run.hi, vec2(line[i].x, line[i].z));
+      }
+      runs_.push_back(run);
+    }
+  }
+}
 
 float Terrain::natural(float x, float z) const {
   float h = 0.0f, amp = 1.0f, freq = 1.0f / 120.0f, total = 0.0f;
@@ -71,20 +86,39 @@ float Terrain::natural(float x, float z) const {
   return settings_.baseHeight + settings_.relief * (h / total - 0.35f);
 }
 
-void Terrain::nearest(float x, float z, float& distance, float& trackHeight) const {
+void Terrain::nearest(float x, float z, float& distance, float& trackHeight, Hint* hint) const {
   distance = std::numeric_limits<float>::max();
   trackHeight = 0.0f;
   const vec2 p(x, z);
-  for (const auto& line : settings_.tracks) {
-    for (std::size_t i = 1; i < line.size(); ++i) {
-      const vec2 a(line[i - 1].x, line[i - 1].z), b(line[i].x, line[i].z);
-      const vec2 ab = b - a;
-      const float len2 = glm::dot(ab, ab);
-      const float t = len2 > 1e-9f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-      const float d = glm::distance(p, a + ab * t);
+  auto along = [&p](const glm::vec3& from, const glm::vec3& to, float& t) {
+    const vec2 a(from.x, from.z), b(to.x, to.z);
+    const vec2 ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    t = len2 > 1e-9f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    return glm::distance(p, a + ab * t);
+  };
+  // A run whose box lies farther than a segment already known cannot hold the nearest;
+  // the margin keeps rounding from passing over a segment as near as that one.
+  constexpr float kMargin = 0.01f;
+  float bound = std::numeric_limits<float>::max();
+  if (hint && hint->set) {
+    float t;
+    bound = along(settings_.tracks[runs_[hint->run].line][hint->segment - 1],
+                  settings_.tracks[runs_[hint->run].line][hint->segment], t);
+  }
+  for (std::size_t r = 0; r < runs_.size(); ++r) {
+    const Run& run = runs_[r];
+    const vec2 outside = glm::max(glm::max(run.lo - p, p - run.hi), vec2(0.0f));
+    const float within = std::min(distance, bound) + kMargin;
+    if (glm::dot(outside, outside) > within * within) continue;
+    const auto& line = settings_.tracks[run.line];
+    for (std::size_t i = run.first; i < run.last; ++i) {
+      float t;
+      const float d = along(line[i - 1], line[i], t);
       if (d < distance) {
         distance = d;
         trackHeight = line[i - 1].y + (line[i].y - line[i - 1].y) * t;
+        if (hint) *hint = {r, i, true};
       }
     }
   }
@@ -131,12 +165,14 @@ std::vector<ModelPart> Terrain::build() const {
       b.uvScale = 4.0f;
       const int ex = std::min(nx, cx + per), ez = std::min(nz, cz + per);
       const int w = ex - cx + 1;
+      Hint hint;
+      b.reserve(static_cast<std::size_t>(w * (ez - cz + 1)), static_cast<std::size_t>(6 * (ex - cx) * (ez - cz)));
       for (int j = cz; j <= ez; ++j) {
         for (int i = cx; i <= ex; ++i) {
           const float x = settings_.min.x + cell * static_cast<float>(i);
           const float z = settings_.min.y + cell * static_cast<float>(j);
           float d, trackY;
-          nearest(x, z, d, trackY);
+          nearest(x, z, d, trackY, &hint);
           const float y = heightNear(x, z, d, trackY);
           const float patch = valueNoise(x / 23.0f, z / 23.0f, settings_.seed + 99u);
           vec4 c = glm::mix(meadow, dry, std::clamp(patch * 0.8f + (y - settings_.baseHeight) / (settings_.relief * 2.0f), 0.0f, 1.0f));
@@ -208,10 +244,34 @@ engine::Mesh buildTree(TreeKind kind) {
 }
 
 engine::Mesh mergeCopies(const engine::Mesh& mesh, std::span<const Placement> placements) {
-  MeshBuilder b(mesh.name);
-  for (const Placement& p : placements)
-    b.append(mesh, translation(p.position) * rotationY(p.yawDegrees) * glm::scale(glm::mat4(1.0f), vec3(p.scale)));
-  return b.take();
+  // What MeshBuilder::append lays down for each copy, written straight into arrays of the
+  // final size: a forest is most of the scenery's vertices.
+  engine::Mesh out;
+  out.name = mesh.name;
+  const std::size_t nv = mesh.positions.size(), ni = mesh.indices.size();
+  out.positions.resize(nv * placements.size());
+  out.normals.resize(out.positions.size());
+  out.uvs.resize(out.positions.size());
+  out.colors.resize(out.positions.size());
+  out.indices.resize(ni * placements.size());
+  std::size_t v = 0, k = 0;
+  for (const Placement& p : placements) {
+    const glm::mat4 m = glm::mat4(1.0f) * (translation(p.position) * rotationY(p.yawDegrees) *
+                                           glm::scale(glm::mat4(1.0f), vec3(p.scale)));
+    const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(m));
+    const auto first = static_cast<std::uint32_t>(v);
+    for (std::size_t i = 0; i < nv; ++i, ++v) {
+      glm::vec3 wn = normalMatrix * (i < mesh.normals.size() ? mesh.normals[i] : vec3(0, 1, 0));
+      const float len = glm::length(wn);
+      out.normals[v] = len > 1e-12f ? wn / len : vec3(0, 1, 0);
+      out.positions[v] = vec3(m * vec4(mesh.positions[i], 1.0f));
+      out.uvs[v] = i < mesh.uvs.size() ? mesh.uvs[i] : vec2(0.0f);
+      out.colors[v] = i < mesh.colors.size() ? mesh.colors[i] : vec4(1.0f);
+    }
+    for (std::uint32_t idx : mesh.indices) out.indices[k++] = first + idx;
+  }
+  out.revision = 1;  // as a builder's take() hands it over
+  return out;
 }
 
 // Buildings ---------------------------------------------------------------------------

@@ -48,9 +48,22 @@ class Terrain {
 
  private:
   float natural(float x, float z) const;
-  void nearest(float x, float z, float& distance, float& trackHeight) const;
+  // hint: the segment found nearest to a point close by (a grid's last vertex), looked at
+  // first; it leaves the answer as it is and only makes the search shorter.
+  struct Hint {
+    std::size_t run = 0, segment = 0;
+    bool set = false;
+  };
+  void nearest(float x, float z, float& distance, float& trackHeight, Hint* hint = nullptr) const;
   float heightNear(float x, float z, float distance, float trackHeight) const;
   TerrainSettings settings_;
+  // Runs of track segments with the box around them, so that a look-up of the nearest
+  // track passes over the runs too far away to hold it.
+  struct Run {
+    std::size_t line, first, last;  // segments ending at points first .. last-1
+    glm::vec2 lo, hi;
+  };
+  std::vector<Run> runs_;
 };
 
 enum class TreeKind { Conifer, Broadleaf, Poplar };

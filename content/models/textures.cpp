@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -170,7 +171,10 @@ constexpr int kCellW = 6, kBoardH = 11;
 }  // namespace
 
 engine::TextureRef surfaceTexture(Surface surface) {
+  // Scenery is built on more than one thread.
+  static std::mutex guard;
   static std::array<engine::TextureRef, 5> made;
+  std::lock_guard lock(guard);
   auto& slot = made[static_cast<std::size_t>(surface)];
   if (!slot) slot = make(surface);
   return slot;

@@ -106,7 +106,7 @@ std::vector<ModelPart> buildTrack(std::span<const glm::vec3> centreline, const T
       sleeper(steel, sleepers.at(nextSleeper), style.sink);
     ModelPart rails;
     rails.name = "Track" + std::to_string(c);
-    rails.mesh = steel.build();
+    rails.mesh = drawOnly(steel.take());
     parts.push_back(std::move(rails));
 
     if (style.ballast) {
@@ -118,7 +118,7 @@ std::vector<ModelPart> buildTrack(std::span<const glm::vec3> centreline, const T
       bed.sweep(profile, piece, false, false);
       ModelPart ballast;
       ballast.name = "Ballast" + std::to_string(c);
-      ballast.mesh = bed.build();
+      ballast.mesh = drawOnly(bed.take());
       ballast.material.texture = surfaceTexture(Surface::Ballast);
       parts.push_back(std::move(ballast));
     }
@@ -208,7 +208,7 @@ std::vector<ModelPart> buildPoints(std::span<const glm::vec3> main, std::span<co
   smoothNormals(bed.mesh());
   ModelPart ballast;
   ballast.name = "PointsBallast";
-  ballast.mesh = bed.build();
+  ballast.mesh = drawOnly(bed.take());
   ballast.material.texture = surfaceTexture(Surface::Ballast);
   parts.push_back(std::move(ballast));
 
@@ -253,7 +253,7 @@ std::vector<ModelPart> buildPoints(std::span<const glm::vec3> main, std::span<co
   }
   ModelPart points;
   points.name = "Switch";
-  points.mesh = steel.build();
+  points.mesh = drawOnly(steel.take());
   parts.push_back(std::move(points));
   return parts;
 }

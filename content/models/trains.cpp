@@ -1,6 +1,9 @@
 #include "content/models/trains.hpp"
 
 #include <algorithm>
+#include <array>
+#include <memory>
+#include <mutex>
 #include <cmath>
 
 #include "content/models/mesh_builder.hpp"
@@ -225,7 +228,7 @@ void lamps(VehicleBuild& v, const std::string& name, float z, float dir, std::in
     b.cylinder({p.x, p.y, z}, {p.x, p.y, z + dir * 0.035f}, radius + 0.04f, 12, false);
   ModelPart part;
   part.name = name;
-  part.mesh = b.build();
+  part.mesh = drawOnly(b.take());
   part.material.color = vec4(colour, 1.0f);
   part.material.emission = colour * 0.9f;
   v.lamps.push_back(std::move(part));
@@ -790,7 +793,7 @@ TrainModel assemble(int number, std::string description, std::vector<VehicleBuil
     const bool reversed = v.vehicle.name.rfind("Rear", 0) == 0;
     ModelPart body;
     body.name = v.vehicle.name;
-    body.mesh = v.body.build();
+    body.mesh = drawOnly(v.body.take());
     body.position = {0.0f, 0.0f, z};
     body.yawDegrees = reversed ? 180.0f : 0.0f;
     t.parts.push_back(std::move(body));
@@ -825,6 +828,15 @@ std::size_t TrainModel::triangleCount() const {
   for (const ModelPart& p : parts)
     if (p.mesh) n += p.mesh->triangleCount();
   return n;
+}
+
+const TrainModel& trainModel(int n) {
+  static std::mutex guard;
+  static std::array<std::unique_ptr<const TrainModel>, kTrainModelCount + 1> made;  // [0]: no model
+  const auto slot = static_cast<std::size_t>(n >= 1 && n <= kTrainModelCount ? n : 0);
+  std::lock_guard lock(guard);
+  if (!made[slot]) made[slot] = std::make_unique<const TrainModel>(buildTrainModel(static_cast<int>(slot)));
+  return *made[slot];
 }
 
 TrainModel buildTrainModel(int n) {

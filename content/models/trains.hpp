@@ -47,5 +47,7 @@ struct TrainModel {
 
 // n = 1..8; any other number gives an empty model (number 0).
 TrainModel buildTrainModel(int n);
+// The same, made once per run and shared (the meshes are never changed once built).
+const TrainModel& trainModel(int n);
 
 }  // namespace content::models

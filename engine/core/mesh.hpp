@@ -19,7 +19,13 @@ struct Mesh {
   std::vector<glm::vec4> colors;      // one per position, or empty (white)
   std::vector<std::uint32_t> indices; // three per triangle, counter-clockwise seen from outside
   std::uint64_t revision = 0;         // bumped when the arrays change, so GPU copies refresh
+  // A mesh that only the renderer reads (scenery, terrain, track): once the renderer has
+  // its GPU copy it empties the arrays, which would otherwise be held twice, and puts
+  // them back from that copy when it goes. Colliders and merges need meshes that keep
+  // them. Such a mesh must not be made const itself (MeshRef only looks at it as const).
+  bool drawOnly = false;
 
+  // Of the arrays held: 0 for a draw-only mesh while a renderer holds its triangles.
   std::size_t triangleCount() const { return indices.size() / 3; }
 };
 

@@ -121,6 +121,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
 }
 
 Window::~Window() {
+  if (lastFrameDone_) glDeleteSync(static_cast<GLsync>(lastFrameDone_));
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
@@ -139,11 +140,19 @@ glm::ivec2 Window::windowSize() const {
 }
 
 void Window::swap() {
-  // A swap of the offscreen driver's surface does nothing, not even hand the frame's
-  // drawing to the rasteriser: a screen without a 3D view then piles every frame's
-  // commands up in the driver, hundreds of megabytes a minute.
+  // A swap of the offscreen driver's surface does nothing: it neither hands the frame's
+  // drawing to the rasteriser nor waits for it, as a swap to a screen does. Without
+  // the flush a screen without a 3D view piles every frame's commands up in the driver
+  // (hundreds of megabytes a minute); without the wait the loop runs frames ahead of
+  // the rasteriser and each one queued holds its binned triangles.
   glFlush();
   SDL_GL_SwapWindow(window_);
+  if (lastFrameDone_) {
+    auto* done = static_cast<GLsync>(lastFrameDone_);
+    glClientWaitSync(done, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);  // a second at most
+    glDeleteSync(done);
+  }
+  lastFrameDone_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 int Window::refreshRate() const {

@@ -36,6 +36,8 @@ class Window {
   glm::ivec2 drawableSize() const;
   // Size in the window's own coordinates, which mouse and touch events use.
   glm::ivec2 windowSize() const;
+  // Shows the frame; returns once the frame before it is drawn, so that no more than
+  // two frames' drawing is ever queued in the driver.
   void swap();
   bool isGles() const { return gles_; }
   bool offscreen() const { return offscreen_; }
@@ -51,6 +53,7 @@ class Window {
   bool gles_ = false;
   bool offscreen_ = false;
   bool vsync_ = false;
+  void* lastFrameDone_ = nullptr;  // a GL fence after the last frame
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/assets.hpp"
@@ -32,6 +33,14 @@ std::uint32_t packNormal(glm::vec3 n) {
     return (static_cast<std::uint32_t>(q) & 0x3ffu) << shift;
   };
   return component(n.x, 0) | component(n.y, 10) | component(n.z, 20);
+}
+
+glm::vec3 unpackNormal(std::uint32_t packed) {
+  auto component = [packed](int shift) {
+    const auto bits = static_cast<int>((packed >> shift) & 0x3ffu);
+    return static_cast<float>(bits >= 512 ? bits - 1024 : bits) / 511.0f;
+  };
+  return {component(0), component(10), component(20)};
 }
 
 std::array<std::uint8_t, 4> packColor(glm::vec4 c) {
@@ -65,7 +74,42 @@ glm::vec3 faceNormal(glm::vec3 a, glm::vec3 b, glm::vec3 c) {
 }  // namespace
 
 MeshCache::~MeshCache() {
-  for (auto& [key, entry] : entries_) release(entry.gpu);
+  // Scenery outlives a renderer in the caches of built levels, and a run may make another
+  // renderer (tests and benchmarks do): it will need the arrays again.
+  for (auto& [key, entry] : entries_) {
+    if (entry.arraysTaken)
+      if (const MeshRef mesh = entry.source.lock()) restore(const_cast<Mesh&>(*mesh), entry);
+    release(entry.gpu);
+  }
+}
+
+void MeshCache::restore(Mesh& m, const Entry& e) {
+  auto map = [](unsigned buffer, std::size_t bytes) {
+    glBindBuffer(GL_COPY_READ_BUFFER, buffer);
+    return glMapBufferRange(GL_COPY_READ_BUFFER, 0, static_cast<GLsizeiptr>(bytes), GL_MAP_READ_BIT);
+  };
+  if (const auto* v = static_cast<const Vertex*>(map(e.gpu.vbo, e.vertexCount * sizeof(Vertex)))) {
+    m.positions.resize(e.vertexCount);
+    m.normals.resize(e.vertexCount);
+    m.uvs.resize(e.vertexCount);
+    m.colors.resize(e.vertexCount);
+    for (std::size_t i = 0; i < e.vertexCount; ++i) {
+      m.positions[i] = v[i].position;
+      m.normals[i] = unpackNormal(v[i].normal);
+      m.uvs[i] = v[i].uv;
+      m.colors[i] = glm::vec4(v[i].color[0], v[i].color[1], v[i].color[2], v[i].color[3]) / 255.0f;
+    }
+    glUnmapBuffer(GL_COPY_READ_BUFFER);
+  }
+  const auto count = static_cast<std::size_t>(e.gpu.indexCount);
+  const bool narrow = e.gpu.indexType == GL_UNSIGNED_SHORT;
+  if (const void* data = map(e.gpu.ibo, count * (narrow ? 2u : 4u))) {
+    m.indices.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+      m.indices[i] = narrow ? static_cast<const std::uint16_t*>(data)[i] : static_cast<const std::uint32_t*>(data)[i];
+    glUnmapBuffer(GL_COPY_READ_BUFFER);
+  }
+  glBindBuffer(GL_COPY_READ_BUFFER, 0);
 }
 
 void MeshCache::release(GpuMesh& gpu) {
@@ -75,7 +119,8 @@ void MeshCache::release(GpuMesh& gpu) {
   gpu = GpuMesh{};
 }
 
-void MeshCache::upload(const Mesh& m, GpuMesh& gpu) {
+void MeshCache::upload(const Mesh& m, Entry& entry) {
+  GpuMesh& gpu = entry.gpu;
   const std::size_t count = m.positions.size();
   std::vector<Vertex> vertices;
   std::vector<std::uint32_t> indices;
@@ -108,6 +153,7 @@ void MeshCache::upload(const Mesh& m, GpuMesh& gpu) {
     }
   }
   gpu.indexCount = static_cast<int>(indices.size());
+  entry.vertexCount = vertices.size();
   if (!vertices.empty()) {
     gpu.boundsMin = gpu.boundsMax = vertices.front().position;
     for (const Vertex& v : vertices) {
@@ -145,17 +191,33 @@ void MeshCache::upload(const Mesh& m, GpuMesh& gpu) {
 }
 
 const GpuMesh* MeshCache::get(const MeshRef& mesh) {
-  if (!mesh || mesh->indices.empty()) return nullptr;
+  if (!mesh) return nullptr;
   auto [it, fresh] = entries_.try_emplace(mesh.get());
   Entry& e = it->second;
   if (!fresh && (e.source.expired() || e.source.lock() != mesh)) {
     release(e.gpu);
+    e = Entry{};
     fresh = true;
   }
   if (fresh || e.revision != mesh->revision) {
+    if (mesh->indices.empty()) {
+      // Nothing to draw, or a draw-only mesh that another renderer holds right now.
+      entries_.erase(it);
+      return nullptr;
+    }
     e.source = mesh;
     e.revision = mesh->revision;
-    upload(*mesh, e.gpu);
+    upload(*mesh, e);
+    e.arraysTaken = mesh->drawOnly;
+    if (e.arraysTaken) {
+      Mesh& arrays = const_cast<Mesh&>(*mesh);  // never made const: see Mesh::drawOnly
+      auto drop = [](auto& v) { std::remove_reference_t<decltype(v)>().swap(v); };  // capacity too
+      drop(arrays.positions);
+      drop(arrays.normals);
+      drop(arrays.uvs);
+      drop(arrays.colors);
+      drop(arrays.indices);
+    }
   }
   return e.gpu.indexCount > 0 ? &e.gpu : nullptr;
 }

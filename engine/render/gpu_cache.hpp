@@ -34,9 +34,13 @@ class MeshCache {
     std::weak_ptr<const Mesh> source;
     std::uint64_t revision = 0;
     GpuMesh gpu;
+    std::size_t vertexCount = 0;
+    bool arraysTaken = false;  // a draw-only mesh's arrays, emptied after the upload
   };
-  static void upload(const Mesh& mesh, GpuMesh& gpu);
+  static void upload(const Mesh& mesh, Entry& entry);
   static void release(GpuMesh& gpu);
+  // Gives a draw-only mesh its arrays back from the GPU copy.
+  static void restore(Mesh& mesh, const Entry& entry);
   std::unordered_map<const Mesh*, Entry> entries_;
 };
 

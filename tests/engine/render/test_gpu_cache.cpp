@@ -59,6 +59,31 @@ TEST_F(GpuCacheTest, AMeshDrawsInItsVertexColoursWithSmallAndLargeIndices) {
   }
 }
 
+TEST_F(GpuCacheTest, ADrawOnlyMeshGivesUpItsArraysWhileDrawnAndHasThemBackForTheNextRenderer) {
+  for (const bool drawOnly : {false, true}) {
+    const glm::vec4 colour{0.2f, 0.6f, 1.0f, 1.0f};
+    const MeshRef built = square(colour, 0);
+    const Mesh original = *built;
+    const_cast<Mesh&>(*built).drawOnly = drawOnly;
+    auto centre = [&](int frames) {
+      Engine e({kSize, kSize, 1});
+      Renderer& renderer = e.install(std::make_unique<Renderer>(window->isGles()));
+      e.scenes().activeScene().createObject("Main Camera").addComponent<Camera>().clearColor = {0, 0, 0, 1};
+      auto& look = e.scenes().activeScene().createObject("Square").addComponent<MeshRenderer>();
+      look.mesh = built;
+      look.material.unlit = true;
+      for (int i = 0; i < frames; ++i) e.frame(1.0 / 60.0);
+      EXPECT_EQ(built->indices.empty(), drawOnly) << (drawOnly ? "draw-only" : "kept") << ", while drawn";
+      return renderer.readPixels(kSize, kSize)[(static_cast<std::size_t>(kSize / 2) * kSize + kSize / 2) * 4u + 2u];
+    };
+    EXPECT_EQ(centre(3), 255) << "drawn from the GPU copy after the arrays went";
+    ASSERT_EQ(built->positions, original.positions) << "back once the renderer has gone";
+    EXPECT_EQ(built->indices, original.indices);
+    EXPECT_EQ(built->colors, original.colors);
+    EXPECT_EQ(centre(1), 255) << "a second renderer draws it too";
+  }
+}
+
 // The red channel of a texture's first pixel, read back through a framebuffer.
 int firstRed(unsigned texture) {
   unsigned fbo = 0;
