@@ -29,6 +29,15 @@ btVector3 closestOnTriangle(const btVector3& p, const btVector3& a, const btVect
   return a + ab * (vb * denom) + ac * (vc * denom);
 }
 
+// The unit normal of triangle t (false for one without area).
+bool unitNormal(const btVector3* t, btVector3& normal) {
+  normal = (t[1] - t[0]).cross(t[2] - t[0]);
+  const btScalar area2 = normal.length2();
+  if (area2 < SIMD_EPSILON * SIMD_EPSILON) return false;
+  normal /= btSqrt(area2);
+  return true;
+}
+
 // Every triangle of the mesh near the sphere adds its contact to the result: the nearest
 // point of the triangle, pushing the sphere's centre straight away from it.
 class SphereTriangles : public btTriangleCallback {
@@ -38,10 +47,11 @@ class SphereTriangles : public btTriangleCallback {
       : centre_(centre), radius_(radius), reach_(reach), meshPose_(meshPose), out_(out), meshIsFirst_(meshIsFirst) {}
 
   void processTriangle(btVector3* t, int partId, int triangleIndex) override {
-    btVector3 face = (t[1] - t[0]).cross(t[2] - t[0]);
-    const btScalar area2 = face.length2();
-    if (area2 < SIMD_EPSILON * SIMD_EPSILON) return;
-    face /= btSqrt(area2);
+    btVector3 face;
+    if (unitNormal(t, face)) meet(t, face, partId, triangleIndex);
+  }
+
+  void meet(const btVector3* t, btVector3 face, int partId, int triangleIndex) {
     btScalar fromPlane = (centre_ - t[0]).dot(face);
     if (fromPlane < 0) {
       fromPlane = -fromPlane;
@@ -106,7 +116,25 @@ class SphereMeshAlgorithm : public btActivatingCollisionAlgorithm {
     const btScalar look = radius + mesh->getMargin() + out->m_closestPointDistanceThreshold;
     const btVector3 box(std::max(look, reach), std::max(look, reach), std::max(look, reach));
     SphereTriangles each(centre, radius, reach, meshPose, *out, meshIsFirst_);
-    mesh->processAllTriangles(&each, centre - box, centre + box);
+    const auto* table = static_cast<const MeshTriangles*>(mesh->getUserPointer());
+    if (table && mesh->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+      // The same walk of the mesh's tree that processAllTriangles makes, with the
+      // triangles read from the table.
+      struct Nodes : btNodeOverlapCallback {
+        const MeshTriangles& table;
+        SphereTriangles& each;
+        Nodes(const MeshTriangles& t, SphereTriangles& e) : table(t), each(e) {}
+        void processNode(int part, int index) override {
+          if (index < 0 || std::size_t(index) >= table.size()) return;
+          const MeshTriangle& t = table[std::size_t(index)];
+          if (!t.degenerate) each.meet(t.corners, t.normal, part, index);
+        }
+      } nodes(*table, each);
+      auto* bvh = const_cast<btBvhTriangleMeshShape*>(static_cast<const btBvhTriangleMeshShape*>(mesh));
+      bvh->getOptimizedBvh()->reportAabbOverlappingNodex(&nodes, centre - box, centre + box);
+    } else {
+      mesh->processAllTriangles(&each, centre - box, centre + box);
+    }
     out->refreshContactPoints();
   }
 
@@ -145,6 +173,15 @@ bool sphereTouchesBox(const btSphereShape& sphere, const btTransform& spherePose
 }
 
 }  // namespace
+
+MeshTriangle meshTriangle(const btVector3& a, const btVector3& b, const btVector3& c) {
+  MeshTriangle t;
+  t.corners[0] = a;
+  t.corners[1] = b;
+  t.corners[2] = c;
+  t.degenerate = !unitNormal(t.corners, t.normal);
+  return t;
+}
 
 void installSphereMeshContacts(btCollisionDispatcher& dispatcher) {
   static SphereMeshAlgorithm::CreateFunc sphereFirst(false), meshFirst(true);

@@ -5,11 +5,24 @@
 // triggers, which only ever need to know whether they are touched.
 #include <btBulletCollisionCommon.h>
 
+#include <vector>
+
 namespace engine::contacts {
 
 // Spheres against triangle meshes: the same contacts as Bullet's own sphere-triangle
 // test, found without the per-triangle algorithm.
 void installSphereMeshContacts(btCollisionDispatcher& dispatcher);
+
+// A mesh's triangles as the sphere test reads them, each with its unit normal worked out
+// once. Set as the user pointer of a btBvhTriangleMeshShape whose triangles these are (in
+// the order they were added), it spares the sphere test the mesh's vertex lookups.
+struct MeshTriangle {
+  btVector3 corners[3];
+  btVector3 normal;
+  bool degenerate = false;
+};
+using MeshTriangles = std::vector<MeshTriangle>;
+MeshTriangle meshTriangle(const btVector3& a, const btVector3& b, const btVector3& c);
 
 // Whether two convex shapes touch or overlap, margins included.
 bool convexTouch(const btCollisionShape& a, const btTransform& poseA, const btCollisionShape& b,

@@ -125,6 +125,7 @@ struct ColliderEntry {
   Collider* collider = nullptr;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btTriangleMesh> triangles;  // mesh colliders keep their triangles here
+  contacts::MeshTriangles triangleTable;      // and again as the sphere test reads them
   glm::vec3 shapeScale{1.0f};
   // Set for colliders that stand alone in the world (static ones and triggers).
   std::unique_ptr<btCollisionObject> object;
@@ -480,15 +481,19 @@ struct PhysicsWorld::Impl {
         return nullptr;
       }
       auto tris = std::make_unique<btTriangleMesh>(true, false);
+      e.triangleTable.clear();
       const std::size_t n = mesh->positions.size();
       for (std::size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
         const auto i0 = mesh->indices[i], i1 = mesh->indices[i + 1], i2 = mesh->indices[i + 2];
         if (i0 >= n || i1 >= n || i2 >= n) continue;  // a bad index drops its triangle only
-        tris->addTriangle(bt(mesh->positions[i0] * s + c.center), bt(mesh->positions[i1] * s + c.center),
-                          bt(mesh->positions[i2] * s + c.center), false);
+        const btVector3 a = bt(mesh->positions[i0] * s + c.center), b = bt(mesh->positions[i1] * s + c.center),
+                        d = bt(mesh->positions[i2] * s + c.center);
+        tris->addTriangle(a, b, d, false);
+        e.triangleTable.push_back(contacts::meshTriangle(a, b, d));
       }
       if (tris->getNumTriangles() == 0) return nullptr;
       shape = std::make_unique<btBvhTriangleMeshShape>(tris.get(), true, true);
+      shape->setUserPointer(&e.triangleTable);
       e.triangles = std::move(tris);
     }
     if (shape) shape->setMargin(std::min(0.04f, shape->getMargin()));

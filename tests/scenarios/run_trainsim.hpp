@@ -9,6 +9,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/files.hpp"
 
@@ -34,11 +38,27 @@ inline void sanitizerFriendlyGlChildren() {
 #endif
 }
 
+// The folders made by freshDir in this test program, removed at its end when every test
+// passed (a failing run keeps them to look at); left behind, runs filled the disk.
+struct FreshDirs {
+  std::vector<std::filesystem::path> dirs;
+  ~FreshDirs() {
+    if (!::testing::UnitTest::GetInstance()->Passed()) return;
+    std::error_code ignored;
+    for (const auto& dir : dirs) std::filesystem::remove_all(dir, ignored);
+  }
+};
+inline FreshDirs& freshDirs() {
+  static FreshDirs made;
+  return made;
+}
+
 // A fresh folder per test under the system temp folder.
 inline std::filesystem::path freshDir(const std::string& name) {
   auto dir = std::filesystem::temp_directory_path() / ("trainsim-scenario-" + name + "-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
+  freshDirs().dirs.push_back(dir);
   return dir;
 }
 
