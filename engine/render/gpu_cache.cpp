@@ -299,6 +299,29 @@ void TextureCache::upload(Entry& e, int width, int height, const std::uint8_t* r
   e.bytes = bytes;
 }
 
+float TextureCache::opaqueInset(int width, int height, const std::uint8_t* rgba) {
+  if (width <= 0 || height <= 0 || !rgba) return -1.0f;
+  // A frame of inset d holds the texel (x, y) when its distance to the nearest edge is at
+  // least d, so d must pass every see-through texel's distance. Palette pictures keep
+  // their solid parts at 253 or 254: what shows through those is under 1 % of what lies
+  // beneath, at most two steps of 255.
+  int inset = 0;
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* row = rgba + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4u;
+    for (int x = 0; x < width; ++x)
+      if (row[static_cast<std::size_t>(x) * 4u + 3u] < 253)
+        inset = std::max(inset, std::min({x, y, width - 1 - x, height - 1 - y}) + 1);
+  }
+  return 2 * inset >= std::min(width, height) ? -1.0f : static_cast<float>(inset);
+}
+
+TextureCache::Opaque TextureCache::opaqueInset(const TextureRef& texture) const {
+  if (!texture) return {};
+  auto it = entries_.find(texture.get());
+  if (it == entries_.end() || !it->second.id) return {};
+  return {it->second.opaqueInset, it->second.width, it->second.height};
+}
+
 unsigned TextureCache::get(const TextureRef& texture) {
   if (!texture) return white_;
   auto [it, fresh] = entries_.try_emplace(texture.get());
@@ -325,6 +348,7 @@ unsigned TextureCache::get(const TextureRef& texture) {
     const auto file = assetsDir() / (texture->name + ".png");
     if (TextureRef picture = loadImageFile(file)) {
       upload(e, picture->width, picture->height, picture->rgba.data());
+      e.opaqueInset = opaqueInset(picture->width, picture->height, picture->rgba.data());
     } else if (reportedMissing_.insert(texture->name).second) {
       log::warn("render: no picture \"", texture->name, "\" (", file.string(), "); drawing its tint colour");
     }

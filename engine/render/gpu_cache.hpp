@@ -59,6 +59,16 @@ class TextureCache {
   // named asset that is missing draws as its tint colour).
   unsigned get(const TextureRef& texture);
   unsigned white() const { return white_; }
+  // How far in from every edge, in texels, a picture is wholly opaque (negative when
+  // nowhere), with its size in texels; known once get() has loaded it from its file.
+  struct Opaque {
+    float inset = -1.0f;
+    int width = 0, height = 0;
+  };
+  Opaque opaqueInset(const TextureRef& texture) const;
+  // The same worked out from pixels: the least inset, the same on all four sides, inside
+  // which every alpha is 253 or more.
+  static float opaqueInset(int width, int height, const std::uint8_t* rgba);
   void sweep();
   // The frame's drawing is done: what it drew counts as drawn longest ago from now on.
   void endFrame() { ++frame_; }
@@ -74,6 +84,7 @@ class TextureCache {
     bool loaded = false;  // a named asset is read once while it stays on the GPU
     std::size_t bytes = 0;
     std::uint64_t lastDrawn = 0;
+    float opaqueInset = -1.0f;
   };
   void upload(Entry& entry, int width, int height, const std::uint8_t* rgba);
   void release(Entry& entry);

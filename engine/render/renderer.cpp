@@ -54,6 +54,31 @@ bool inCone(const Light& spot, glm::vec4 sphere) {
 // at half pixels are common).
 constexpr float kEdgeBias = 1.0f / 128.0f;
 
+// The parts of `rect` (x0, y0, x1, y1) outside `hole`: up to four, below, above, left
+// and right of it. All of `rect` when they do not overlap.
+int partsOutside(glm::vec4 rect, glm::vec4 hole, std::array<glm::vec4, 4>& parts) {
+  hole = glm::vec4(glm::max(glm::vec2(hole), glm::vec2(rect)), glm::min(glm::vec2(hole.z, hole.w), glm::vec2(rect.z, rect.w)));
+  if (hole.x >= hole.z || hole.y >= hole.w) {
+    parts[0] = rect;
+    return 1;
+  }
+  int n = 0;
+  auto add = [&](glm::vec4 r) {
+    if (r.x < r.z && r.y < r.w) parts[static_cast<std::size_t>(n++)] = r;
+  };
+  add({rect.x, rect.y, rect.z, hole.y});
+  add({rect.x, hole.w, rect.z, rect.w});
+  add({rect.x, hole.y, hole.x, hole.w});
+  add({hole.z, hole.y, rect.z, hole.w});
+  return n;
+}
+
+bool contains(glm::vec4 outer, glm::vec4 inner) {
+  return outer.x <= inner.x && outer.y <= inner.y && outer.z >= inner.z && outer.w >= inner.w;
+}
+
+float rectArea(glm::vec4 r) { return r.z > r.x && r.w > r.y ? (r.z - r.x) * (r.w - r.y) : 0.0f; }
+
 // Measured on llvmpipe at 1280 x 800 on two cores: see the render benchmarks.
 constexpr float kSoftwareRenderScale = 0.5f;
 
@@ -250,8 +275,9 @@ void Renderer::draw(Engine& engine) {
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
+  findOccluders(engine.service<ScreenGui>());
   if (!offscreen) drawScene(engine, width, height);
-  else if (sceneWidth != width || sceneHeight != height) drawUpscale();
+  else if (sceneWidth != width || sceneHeight != height) drawUpscale(width, height);
   drawScreen(engine, width, height);
   if (!cornerText_.empty()) drawCornerText(width, height);
   texts_->endFrame();
@@ -264,7 +290,7 @@ void Renderer::draw(Engine& engine) {
   }
 }
 
-void Renderer::drawUpscale() {
+void Renderer::drawUpscale(int width, int height) {
   // Every pixel is written, so nothing needs clearing first.
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -277,9 +303,41 @@ void Renderer::drawUpscale() {
   glBindSampler(0, 0);
   glBindTexture(GL_TEXTURE_2D, sceneColor_);
   glBindVertexArray(quadVao_);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  const glm::vec2 size(static_cast<float>(width), static_cast<float>(height));
+  std::array<glm::vec4, 4> parts;
+  const int n = partsOutside({0.0f, 0.0f, size.x, size.y}, largestOccluder_, parts);
+  for (int i = 0; i < n; ++i) {
+    const glm::vec4 r = parts[static_cast<std::size_t>(i)];
+    glUniform4f(p.uniform("uPart"), r.x / size.x, r.y / size.y, (r.z - r.x) / size.x, (r.w - r.y) / size.y);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  }
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
+}
+
+void Renderer::findOccluders(const ScreenGui* gui) {
+  occluders_.clear();
+  largestOccluder_ = glm::vec4(0.0f);
+  if (!gui) return;
+  const auto& list = gui->drawList();
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const DrawItem& item = list[i];
+    if (item.kind != DrawItem::Kind::Image || item.color.a < 1.0f || item.rect.width <= 0.0f || item.rect.height <= 0.0f)
+      continue;
+    textures_->get(item.texture);  // loads it on first sight
+    const gl::TextureCache::Opaque o = textures_->opaqueInset(item.texture);
+    if (o.inset < 0.0f || o.width <= 0 || o.height <= 0) continue;
+    // Filtering blurs the edge of the opaque part by a texel, and by a texel of the
+    // mipmap level drawn when the picture is shrunk: keep two of them clear, and a pixel.
+    const glm::vec2 scale(item.rect.width / static_cast<float>(o.width), item.rect.height / static_cast<float>(o.height));
+    const glm::vec2 blur = glm::max(glm::vec2(1.0f), 1.0f / scale);
+    const glm::vec2 margin = (o.inset + 2.0f * blur) * scale + 1.0f;
+    const glm::vec4 r(std::ceil(item.rect.x + margin.x), std::ceil(item.rect.y + margin.y),
+                      std::floor(item.rect.x + item.rect.width - margin.x), std::floor(item.rect.y + item.rect.height - margin.y));
+    if (rectArea(r) <= 0.0f) continue;
+    occluders_.push_back({i, r});
+    if (rectArea(r) > rectArea(largestOccluder_)) largestOccluder_ = r;
+  }
 }
 
 void Renderer::beforeSceneChange(Engine&) { sceneLeft_ = true; }
@@ -571,6 +629,7 @@ gl::Program& Renderer::beginScreenPass(int width, int height) {
   gl::Program& p = *screenProgram_;
   p.use();
   glUniform2f(p.uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
+  glUniform4f(p.uniform("uUvRect"), 0.0f, 0.0f, 1.0f, 1.0f);
   glUniform1i(p.uniform("uTexture"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindSampler(0, clampSampler_);
@@ -583,7 +642,10 @@ void Renderer::drawScreen(Engine& engine, int width, int height) {
   if (!gui || gui->drawList().empty()) return;
   gl::Program& p = beginScreenPass(width, height);
   // The list is already back to front; each item fills exactly the rectangle hit tests use.
-  for (const DrawItem& item : gui->drawList()) {
+  const auto& list = gui->drawList();
+  const float bigItem = static_cast<float>(width) * static_cast<float>(height) * 0.25f;
+  for (std::size_t index = 0; index < list.size(); ++index) {
+    const DrawItem& item = list[index];
     if (item.color.a <= 0.0f || item.rect.width <= 0.0f || item.rect.height <= 0.0f) continue;
     PixelRect r = item.rect;
     unsigned texture = 0;
@@ -599,10 +661,32 @@ void Renderer::drawScreen(Engine& engine, int width, int height) {
         r.y = std::round(r.y);
       }
     }
-    glUniform4f(p.uniform("uRect"), r.x - kEdgeBias, r.y - kEdgeBias, r.width, r.height);
+    // What an opaque element drawn later covers whole is never seen; a large element
+    // (a dimming layer) is drawn round the largest such one over it.
+    const glm::vec4 box(r.x - 1.0f, r.y - 1.0f, r.x + r.width + 1.0f, r.y + r.height + 1.0f);
+    const Occluder* cover = nullptr;
+    bool hidden = false;
+    for (const Occluder& o : occluders_) {
+      if (o.index <= index) continue;
+      if (contains(o.rect, box)) {
+        hidden = true;
+        break;
+      }
+      if (!cover || rectArea(o.rect) > rectArea(cover->rect)) cover = &o;
+    }
+    if (hidden) continue;
+    const glm::vec4 whole(r.x, r.y, r.x + r.width, r.y + r.height);
+    std::array<glm::vec4, 4> parts;
+    const int n = cover && r.width * r.height >= bigItem ? partsOutside(whole, cover->rect, parts) : (parts[0] = whole, 1);
     glUniform4f(p.uniform("uTint"), item.color.r, item.color.g, item.color.b, item.color.a);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    for (int i = 0; i < n; ++i) {
+      const glm::vec4 part = parts[static_cast<std::size_t>(i)];
+      glUniform4f(p.uniform("uRect"), part.x - kEdgeBias, part.y - kEdgeBias, part.z - part.x, part.w - part.y);
+      glUniform4f(p.uniform("uUvRect"), (part.x - r.x) / r.width, (part.y - r.y) / r.height, (part.z - part.x) / r.width,
+                  (part.w - part.y) / r.height);
+      glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
     ++stats_.screenItems;
   }
   glBindVertexArray(0);

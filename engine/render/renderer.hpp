@@ -17,6 +17,8 @@
 
 namespace engine {
 
+class ScreenGui;
+
 namespace gl {
 struct GpuMesh;
 class Program;
@@ -75,12 +77,25 @@ class Renderer : public EngineModule {
   // have it.
   bool prepareSceneTarget(int width, int height);
   void releaseSceneTarget();
-  // Stretches the scaled 3D view (linear) over the whole of the bound framebuffer.
-  void drawUpscale();
+  // Stretches the scaled 3D view (linear) over the bound framebuffer, but for what the
+  // largest opaque screen element will cover.
+  void drawUpscale(int width, int height);
+  // Finds the screen elements that hide what lies under them: what is drawn before one
+  // of them, wholly inside, is skipped, and large elements are drawn round it.
+  void findOccluders(const ScreenGui* gui);
   // Quads in pixels over the whole screen, blended, with the screen program in use.
   gl::Program& beginScreenPass(int width, int height);
   void drawScreen(Engine& engine, int width, int height);
   void drawCornerText(int width, int height);
+  // Where an element of the draw list covers the screen with opaque pixels (x0, y0, x1,
+  // y1 in whole pixels), by its index in the list; kept between frames.
+  struct Occluder {
+    std::size_t index;
+    glm::vec4 rect;
+  };
+  std::vector<Occluder> occluders_;
+  // The largest of them; zero area when there is none.
+  glm::vec4 largestOccluder_{0.0f};
   void buildSky();
   void drawSky(const glm::mat4& rotationOnly, const Environment& env, glm::vec3 sunDir, glm::vec3 sunColor);
 

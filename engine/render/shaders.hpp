@@ -159,10 +159,11 @@ void main() {
 inline constexpr const char* kScreenVertex = R"(#version 330 core
 layout(location = 0) in vec2 aCorner;
 uniform vec4 uRect;     // x, y, width, height in pixels
+uniform vec4 uUvRect;   // the part of the picture over it: offset, size
 uniform vec2 uScreen;
 out vec2 vUv;
 void main() {
-  vUv = aCorner;
+  vUv = uUvRect.xy + aCorner * uUvRect.zw;
   vec2 p = (uRect.xy + aCorner * uRect.zw) / uScreen * 2.0 - 1.0;
   gl_Position = vec4(p, 0.0, 1.0);
 }
@@ -183,10 +184,11 @@ void main() {
 // a third more for the same filtered pixels.
 inline constexpr const char* kUpscaleVertex = R"(#version 330 core
 layout(location = 0) in vec2 aCorner;
+uniform vec4 uPart;  // the part of the screen drawn: x, y, width, height as fractions of it
 out vec2 vUv;
 void main() {
-  vUv = aCorner;
-  gl_Position = vec4(aCorner * 2.0 - 1.0, 0.0, 1.0);
+  vUv = uPart.xy + aCorner * uPart.zw;
+  gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 

@@ -6,6 +6,8 @@
 #include <epoxy/gl.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/platform/platform.hpp"
 #include "engine/render/gpu_cache.hpp"
@@ -152,3 +154,27 @@ TEST_F(GpuCacheTest, AnAssetThatMadeRoomIsReadFromItsFileAgain) {
 }
 
 }  // namespace
+
+// What lies under a picture is skipped where the picture is solid, so the inset must never
+// reach a texel that lets anything through.
+TEST(OpaqueInset, IsTheLeastFrameThatKeepsEverySeeThroughTexelOutside) {
+  constexpr int kW = 12, kH = 8;
+  const struct {
+    const char* what;
+    std::vector<std::pair<int, int>> holes;  // texels at `alpha`
+    std::uint8_t alpha;
+    float inset;
+  } cases[] = {
+      {"solid all over", {}, 0, 0.0f},
+      {"see-through corners", {{0, 0}, {11, 7}, {1, 0}}, 0, 1.0f},
+      {"a hole two in from the right", {{9, 4}}, 0, 3.0f},
+      {"a hole in the middle", {{6, 4}}, 0, -1.0f},
+      {"solid parts stored at 253", {{6, 4}}, 253, 0.0f},
+      {"one step more see-through", {{6, 4}}, 252, -1.0f},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> rgba(kW * kH * 4, 255);
+    for (auto [x, y] : c.holes) rgba[static_cast<std::size_t>(y * kW + x) * 4 + 3] = c.alpha;
+    EXPECT_EQ(gl::TextureCache::opaqueInset(kW, kH, rgba.data()), c.inset) << c.what;
+  }
+}
