@@ -289,8 +289,12 @@ void countFrames(benchmark::State& state, const char* scene, bool drawn, Counted
         // are a scene load, not frames of the level.
         for (int i = 0; i < kMaxRunFrames && e.scenes().activeSceneName() == scene; ++i) {
           const Tally start = now();
+          const int tracedBefore = g_traced.load();
           e.frame(kFrame);
-          if (e.scenes().activeSceneName() != scene || e.scenes().loadPending()) break;
+          if (e.scenes().activeSceneName() != scene || e.scenes().loadPending()) {
+            g_traced = tracedBefore;  // not a frame of the level: nor are its allocations
+            break;
+          }
           Tally t = since(start);
           t.frames = 1;
           t.framesAllocating = t.news > 0;

@@ -316,6 +316,16 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
   }
 };
 
+// Bullet's pools hold 4096 contact manifolds and algorithms by default, 4 MB touched up
+// front; the busiest level (a train of eight, traffic, crossings) keeps about fifty.
+// Past the pool Bullet takes blocks from the heap.
+btDefaultCollisionConstructionInfo poolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 512;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  return info;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -324,7 +334,7 @@ struct PhysicsWorld::Impl {
   bool layersChanged = false;
   bool dirty = true;
 
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{poolSizes()};
   Dispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

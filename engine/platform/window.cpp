@@ -35,6 +35,10 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
   mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the largest glibc allows
   mallopt(M_TRIM_THRESHOLD, 512 << 20);
   mallopt(M_TOP_PAD, 64 << 20);
+  // One arena for every thread: the worker threads that build a scene's meshes would
+  // otherwise each keep an arena of their own, where the arrays the renderer frees after
+  // uploading them stay, out of reach of the driver's allocations on this thread.
+  mallopt(M_ARENA_MAX, 1);
 #endif
   if (options.offscreen) {
     // Must be chosen before the video subsystem starts; overrides whatever the shell set.
