@@ -155,6 +155,13 @@ Renderer::Renderer(bool gles) : gles_(gles) {
   glSamplerParameteri(clampSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glSamplerParameteri(clampSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glSamplerParameteri(clampSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  // The same for pictures drawn at their size or larger, which never reach the mipmaps:
+  // the rasteriser skips working out a level for every pixel.
+  glGenSamplers(1, &unshrunkSampler_);
+  glSamplerParameteri(unshrunkSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(unshrunkSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(unshrunkSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glSamplerParameteri(unshrunkSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
   renderScale_ = defaultRenderScale(glRendererName());
   if (texts_->ok()) {
@@ -178,6 +185,7 @@ Renderer::~Renderer() {
   if (quadVbo_) glDeleteBuffers(1, &quadVbo_);
   if (repeatSampler_) glDeleteSamplers(1, &repeatSampler_);
   if (clampSampler_) glDeleteSamplers(1, &clampSampler_);
+  if (unshrunkSampler_) glDeleteSamplers(1, &unshrunkSampler_);
 }
 
 void Renderer::shutdown(Engine&) { setTextMeasure({}); }
@@ -643,18 +651,23 @@ void Renderer::drawScreen(Engine& engine, int width, int height) {
   gl::Program& p = beginScreenPass(width, height);
   // The list is already back to front; each item fills exactly the rectangle hit tests use.
   const auto& list = gui->drawList();
+  unsigned sampler = clampSampler_;  // the screen pass starts with it
   const float bigItem = static_cast<float>(width) * static_cast<float>(height) * 0.25f;
   for (std::size_t index = 0; index < list.size(); ++index) {
     const DrawItem& item = list[index];
     if (item.color.a <= 0.0f || item.rect.width <= 0.0f || item.rect.height <= 0.0f) continue;
     PixelRect r = item.rect;
     unsigned texture = 0;
+    glm::ivec2 texels(0);
     if (item.kind == DrawItem::Kind::Image) {
       texture = textures_->get(item.texture);
+      const gl::TextureCache::Opaque o = textures_->opaqueInset(item.texture);
+      texels = {o.width, o.height};
     } else {
       const gl::TextTexture t = texts_->get(item.text, item.fontSize, item.textColumn);
       if (!t.id) continue;
       texture = t.id;
+      texels = {t.width, t.height};
       // Unscaled glyphs sit on whole pixels, or they come out blurred.
       if (static_cast<int>(r.width) == t.width && static_cast<int>(r.height) == t.height) {
         r.x = std::round(r.x);
@@ -680,6 +693,13 @@ void Renderer::drawScreen(Engine& engine, int width, int height) {
     const int n = cover && r.width * r.height >= bigItem ? partsOutside(whole, cover->rect, parts) : (parts[0] = whole, 1);
     glUniform4f(p.uniform("uTint"), item.color.r, item.color.g, item.color.b, item.color.a);
     glBindTexture(GL_TEXTURE_2D, texture);
+    const bool unshrunk = texels.x > 0 && texels.y > 0 && r.width >= static_cast<float>(texels.x) &&
+                          r.height >= static_cast<float>(texels.y);
+    const unsigned wanted = unshrunk ? unshrunkSampler_ : clampSampler_;
+    if (wanted != sampler) {
+      glBindSampler(0, wanted);
+      sampler = wanted;
+    }
     for (int i = 0; i < n; ++i) {
       const glm::vec4 part = parts[static_cast<std::size_t>(i)];
       glUniform4f(p.uniform("uRect"), part.x - kEdgeBias, part.y - kEdgeBias, part.z - part.x, part.w - part.y);

@@ -134,7 +134,7 @@ class Renderer : public EngineModule {
   unsigned skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0, sunVao_ = 0, sunVbo_ = 0;
   int skyIndexCount_ = 0;
   glm::vec3 sunFanFor_{0.0f};
-  unsigned repeatSampler_ = 0, clampSampler_ = 0;
+  unsigned repeatSampler_ = 0, clampSampler_ = 0, unshrunkSampler_ = 0;
   float renderScale_ = 1.0f;
   bool scaleLogged_ = false;
   bool targetWarned_ = false;
