@@ -328,9 +328,15 @@ void Renderer::findOccluders(const ScreenGui* gui) {
   largestOccluder_ = glm::vec4(0.0f);
   if (!gui) return;
   const auto& list = gui->drawList();
-  for (std::size_t i = 0; i < list.size(); ++i) {
+  // From the top down: a picture wholly under one found already is never seen, so it is
+  // not read (and what it would cover, the one over it covers too).
+  for (std::size_t i = list.size(); i-- > 0;) {
     const DrawItem& item = list[i];
     if (item.kind != DrawItem::Kind::Image || item.color.a < 1.0f || item.rect.width <= 0.0f || item.rect.height <= 0.0f)
+      continue;
+    const glm::vec4 box(item.rect.x - 1.0f, item.rect.y - 1.0f, item.rect.x + item.rect.width + 1.0f,
+                        item.rect.y + item.rect.height + 1.0f);
+    if (std::any_of(occluders_.begin(), occluders_.end(), [&box](const Occluder& o) { return contains(o.rect, box); }))
       continue;
     textures_->get(item.texture);  // loads it on first sight
     const gl::TextureCache::Opaque o = textures_->opaqueInset(item.texture);
@@ -659,11 +665,9 @@ void Renderer::drawScreen(Engine& engine, int width, int height) {
     PixelRect r = item.rect;
     unsigned texture = 0;
     glm::ivec2 texels(0);
-    if (item.kind == DrawItem::Kind::Image) {
-      texture = textures_->get(item.texture);
-      const gl::TextureCache::Opaque o = textures_->opaqueInset(item.texture);
-      texels = {o.width, o.height};
-    } else {
+    // A picture is fetched below, once it is known to be seen: one hidden under a later
+    // opaque element is neither read nor held on the GPU.
+    if (item.kind != DrawItem::Kind::Image) {
       const gl::TextTexture t = texts_->get(item.text, item.fontSize, item.textColumn);
       if (!t.id) continue;
       texture = t.id;
@@ -688,6 +692,11 @@ void Renderer::drawScreen(Engine& engine, int width, int height) {
       if (!cover || rectArea(o.rect) > rectArea(cover->rect)) cover = &o;
     }
     if (hidden) continue;
+    if (item.kind == DrawItem::Kind::Image) {
+      texture = textures_->get(item.texture);
+      const gl::TextureCache::Opaque o = textures_->opaqueInset(item.texture);
+      texels = {o.width, o.height};
+    }
     const glm::vec4 whole(r.x, r.y, r.x + r.width, r.y + r.height);
     std::array<glm::vec4, 4> parts;
     const int n = cover && r.width * r.height >= bigItem ? partsOutside(whole, cover->rect, parts) : (parts[0] = whole, 1);
