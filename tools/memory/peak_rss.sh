@@ -6,7 +6,7 @@
 # goes over it.
 #   tools/memory/peak_rss.sh [BUILD_DIR] [SECONDS]
 #   CORES=4,5 tools/memory/peak_rss.sh build     # pinned, with two rasteriser threads
-#   BUDGET_MB=150 SMAPS=1 ...                    # SMAPS=1 adds the largest mappings at the peak
+#   BUDGET_MB=160 tools/memory/peak_rss.sh       # another budget
 set -eu
 bin="${1:-build}/apps/trainsim/trainsim"
 seconds="${2:-30}"
