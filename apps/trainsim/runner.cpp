@@ -256,6 +256,10 @@ int run(const Options& given) {
       display->present();
       if (!display->window().vsync()) {
         next += framePeriod;
+        // A slow frame (a scene load, a video starting) does not buy a burst of unpaced
+        // frames after it: a loop that fell more than a frame behind paces on from now.
+        const auto now = std::chrono::steady_clock::now();
+        if (next + framePeriod < now) next = now;
         std::this_thread::sleep_until(next);
       }
     }
