@@ -5,7 +5,6 @@
 #include <limits>
 
 #define GLM_FORCE_SILENT_WARNINGS
-#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "content/models/mesh_builder.hpp"
@@ -244,34 +243,12 @@ engine::Mesh buildTree(TreeKind kind) {
 }
 
 engine::Mesh mergeCopies(const engine::Mesh& mesh, std::span<const Placement> placements) {
-  // What MeshBuilder::append lays down for each copy, written straight into arrays of the
-  // final size: a forest is most of the scenery's vertices.
-  engine::Mesh out;
-  out.name = mesh.name;
-  const std::size_t nv = mesh.positions.size(), ni = mesh.indices.size();
-  out.positions.resize(nv * placements.size());
-  out.normals.resize(out.positions.size());
-  out.uvs.resize(out.positions.size());
-  out.colors.resize(out.positions.size());
-  out.indices.resize(ni * placements.size());
-  std::size_t v = 0, k = 0;
-  for (const Placement& p : placements) {
-    const glm::mat4 m = glm::mat4(1.0f) * (translation(p.position) * rotationY(p.yawDegrees) *
-                                           glm::scale(glm::mat4(1.0f), vec3(p.scale)));
-    const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(m));
-    const auto first = static_cast<std::uint32_t>(v);
-    for (std::size_t i = 0; i < nv; ++i, ++v) {
-      glm::vec3 wn = normalMatrix * (i < mesh.normals.size() ? mesh.normals[i] : vec3(0, 1, 0));
-      const float len = glm::length(wn);
-      out.normals[v] = len > 1e-12f ? wn / len : vec3(0, 1, 0);
-      out.positions[v] = vec3(m * vec4(mesh.positions[i], 1.0f));
-      out.uvs[v] = i < mesh.uvs.size() ? mesh.uvs[i] : vec2(0.0f);
-      out.colors[v] = i < mesh.colors.size() ? mesh.colors[i] : vec4(1.0f);
-    }
-    for (std::uint32_t idx : mesh.indices) out.indices[k++] = first + idx;
-  }
-  out.revision = 1;  // as a builder's take() hands it over
-  return out;
+  MeshBuilder b(mesh.name);
+  // A forest is most of the scenery's vertices: room for every copy at once.
+  b.reserve(mesh.positions.size() * placements.size(), mesh.indices.size() * placements.size());
+  for (const Placement& p : placements)
+    b.append(mesh, translation(p.position) * rotationY(p.yawDegrees) * glm::scale(glm::mat4(1.0f), vec3(p.scale)));
+  return b.take();
 }
 
 // Buildings ---------------------------------------------------------------------------
