@@ -76,9 +76,10 @@ glm::vec3 faceNormal(glm::vec3 a, glm::vec3 b, glm::vec3 c) {
 
 MeshCache::~MeshCache() {
   // Scenery outlives a renderer in the caches of built levels, and a run may make another
-  // renderer (tests and benchmarks do): it will need the arrays again.
+  // renderer (tests and benchmarks do): it will need the arrays again, unless told that
+  // none follows.
   for (auto& [key, entry] : entries_) {
-    if (entry.arraysTaken)
+    if (entry.arraysTaken && restoreArrays_)
       if (const MeshRef mesh = entry.source.lock()) restore(const_cast<Mesh&>(*mesh), entry);
     release(entry.gpu);
   }

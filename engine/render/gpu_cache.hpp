@@ -30,6 +30,9 @@ class MeshCache {
   // Null for an empty mesh.
   const GpuMesh* get(const MeshRef& mesh);
   void sweep();
+  // The draw-only meshes' arrays are not put back when the cache goes: no renderer will
+  // draw them again.
+  void keepArraysAway() { restoreArrays_ = false; }
 
  private:
   struct Entry {
@@ -44,6 +47,7 @@ class MeshCache {
   // Gives a draw-only mesh its arrays back from the GPU copy.
   static void restore(Mesh& mesh, const Entry& entry);
   std::unordered_map<const Mesh*, Entry> entries_;
+  bool restoreArrays_ = true;
 };
 
 // Pictures stay on the GPU while they are drawn. Past `budgetBytes` in all, the ones

@@ -190,6 +190,10 @@ Renderer::~Renderer() {
 
 void Renderer::shutdown(Engine&) { setTextMeasure({}); }
 
+void Renderer::setLastOfRun() {
+  if (meshes_) meshes_->keepArraysAway();
+}
+
 void Renderer::finish() { glFinish(); }
 
 std::string Renderer::glRendererName() {
