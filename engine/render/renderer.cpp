@@ -229,6 +229,10 @@ gl::Program* Renderer::meshProgram(int variant) {
 
 void Renderer::shutdown(Engine&) { setTextMeasure({}); }
 
+void Renderer::setLastOfRun() {
+  if (meshes_) meshes_->keepArraysAway();
+}
+
 void Renderer::finish() { glFinish(); }
 
 std::string Renderer::glRendererName() {
@@ -377,7 +381,8 @@ void Renderer::findOccluders(const ScreenGui* gui) {
                         item.rect.y + item.rect.height + 1.0f);
     if (std::any_of(occluders_.begin(), occluders_.end(), [&box](const Occluder& o) { return contains(o.rect, box); }))
       continue;
-    textures_->get(item.texture);  // loads it on first sight
+    // Loads it on first sight.
+    textures_->get(item.texture, item.restingSize, {item.rect.width, item.rect.height});
     const gl::TextureCache::Opaque o = textures_->opaqueInset(item.texture);
     if (o.inset < 0.0f || o.width <= 0 || o.height <= 0) continue;
     // Filtering blurs the edge of the opaque part by a texel, and by a texel of the
@@ -764,7 +769,7 @@ void Renderer::drawScreen(Engine& engine, int width, int height) {
     }
     if (hidden) continue;
     if (item.kind == DrawItem::Kind::Image) {
-      texture = textures_->get(item.texture);
+      texture = textures_->get(item.texture, item.restingSize, {item.rect.width, item.rect.height});
       const gl::TextureCache::Opaque o = textures_->opaqueInset(item.texture);
       texels = {o.width, o.height};
     }

@@ -65,6 +65,9 @@ class Renderer : public EngineModule {
   // rasteriser, whose cost grows with the pixels it shades.
   static float defaultRenderScale(const std::string& rendererName);
   void setRenderScale(float scale);
+  // No renderer follows this one in the run (the game has one for its whole run): the
+  // meshes it drew need not have their arrays back from the GPU when it goes.
+  void setLastOfRun();
   float renderScale() const { return renderScale_; }
 
   // A line drawn in the top-left corner over everything (the frame counter); empty for
