@@ -22,13 +22,15 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
+// The two AI lines run clear of each other (at -60 degrees the second one ran into the
+// first one's rails, where one of its trains then stood pushing).
 content::LevelFile benchLevel(bool withTrains) {
   nlohmann::json level = nlohmann::json::parse(R"({
     "scene": "Level3", "stops": 1, "trainStart": 40,
     "route": {"segments": [{"straight": 1500}, {"curve": 400, "angle": 30}, {"straight": 1500}]},
     "stations": [{"stop": 2900}],
     "crossings": [{"signal": 1, "at": 1200, "angle": 70, "before": 900, "after": 900},
-                  {"signal": 2, "at": 2200, "angle": -60, "before": 900, "after": 900}],
+                  {"signal": 2, "at": 2200, "angle": 60, "before": 900, "after": 900}],
     "scenery": {"seed": 5}
   })");
   if (withTrains)
@@ -70,8 +72,12 @@ struct LevelScene {
 void runLevel(benchmark::State& state, bool withTrains) {
   auto scene = std::make_unique<LevelScene>(withTrains);
   int seconds = 0;
+  // How many of the trains ran on their wheels, second by second: the rest cruised.
+  double onWheels = 0.0;
   for (auto _ : state) {
     for (int i = 0; i < 60; ++i) scene->e.frame(kFrame);
+    for (const auto* cruise : scene->e.scenes().activeScene().findComponents<game::driving::AiTrainCruise>())
+      if (!cruise->cruising()) onWheels += 1.0;
     if (++seconds == 60) {  // the AI lines are about a minute long at their speed
       state.PauseTiming();
       scene = std::make_unique<LevelScene>(withTrains);
@@ -80,6 +86,7 @@ void runLevel(benchmark::State& state, bool withTrains) {
     }
   }
   state.counters["rtf"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  if (withTrains) state.counters["on_wheels"] = onWheels / double(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
 
 void BM_LevelWithFourAiTrainsRealTimeFactor(benchmark::State& state) { runLevel(state, true); }
