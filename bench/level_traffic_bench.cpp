@@ -1,6 +1,9 @@
 // The real-time factor of a whole headless level with four awake wheel-driven AI trains on
-// two crossing lines (target: at least 60 simulated seconds per second on one core), and the
-// same level without them for comparison. One iteration is one simulated second (60 frames).
+// two crossing lines (target: at least 60 simulated seconds per second on one core), far
+// from the player's standing train, so that they cruise wherever nothing can see or touch
+// them; the same with all four kept on their wheels, and the level without them, for
+// comparison. One iteration is one simulated second (60 frames); "on_wheels" is how many
+// of the four ran physically, on average over the seconds.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -90,8 +93,15 @@ void runLevel(benchmark::State& state, bool withTrains) {
 }
 
 void BM_LevelWithFourAiTrainsRealTimeFactor(benchmark::State& state) { runLevel(state, true); }
+// The same with every AI train kept on its wheels, out of sight or not: what cruising saves.
+void BM_LevelWithFourAiTrainsOnTheirWheelsRealTimeFactor(benchmark::State& state) {
+  game::driving::AiTrainCruise::allowed = false;
+  runLevel(state, true);
+  game::driving::AiTrainCruise::allowed = true;
+}
 void BM_LevelWithoutAiTrainsRealTimeFactor(benchmark::State& state) { runLevel(state, false); }
 BENCHMARK(BM_LevelWithFourAiTrainsRealTimeFactor)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_LevelWithFourAiTrainsOnTheirWheelsRealTimeFactor)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 BENCHMARK(BM_LevelWithoutAiTrainsRealTimeFactor)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
 }  // namespace

@@ -35,17 +35,19 @@ constexpr float kSpeedSlack = 0.05f;
 constexpr float kSpinFromRigSpeed = 0.5f;
 constexpr float kGrooveRollingShare = 0.7071f;
 
-// Speeds (m/s) every 5 s from a stand, torque 50 on each wheel, level line, models 1..8.
+// Speeds (m/s) every 5 s from a stand, torque 50 on each wheel, level line, models 1..8:
+// the rig's own pull (`drive_table ai` prints these rows again after a change to the rig).
+// Past about 10 rad/s of wheel spin the wheels run deeper in the grooves and pull harder.
 constexpr float kPullStep = 5.0f;
-constexpr float kPull[8][19] = {
-    {0.0f, 1.161f, 2.371f, 3.986f, 5.624f, 7.387f, 9.173f, 10.783f, 12.174f, 13.426f, 14.525f, 15.383f, 15.811f, 16.024f, 16.116f, 16.148f, 16.149f, 16.149f, 16.17f},
-    {0.0f, 1.359f, 2.738f, 4.379f, 6.119f, 7.897f, 9.604f, 11.219f, 12.708f, 14.074f, 15.354f, 16.549f, 17.5f, 18.012f, 18.194f, 18.247f, 18.264f, 18.264f, 18.286f},
-    {0.0f, 0.981f, 1.962f, 2.944f, 3.969f, 5.439f, 6.919f, 8.41f, 9.812f, 11.158f, 12.386f, 13.581f, 14.709f, 15.723f, 16.713f, 17.604f, 18.47f, 19.221f, 19.829f},
-    {0.0f, 1.128f, 2.255f, 3.38f, 4.527f, 5.924f, 7.411f, 8.944f, 10.414f, 11.801f, 13.063f, 14.253f, 15.437f, 16.565f, 17.641f, 18.607f, 19.548f, 20.454f, 21.309f},
-    {0.0f, 1.165f, 2.33f, 3.49f, 4.648f, 5.938f, 7.444f, 8.966f, 10.46f, 11.857f, 13.168f, 14.352f, 15.51f, 16.648f, 17.77f, 18.875f, 19.875f, 20.836f, 21.778f},
-    {0.0f, 1.04f, 2.08f, 3.115f, 4.147f, 5.177f, 6.295f, 7.74f, 9.107f, 10.483f, 11.8f, 13.055f, 14.193f, 15.256f, 16.262f, 17.23f, 18.209f, 19.153f, 20.072f},
-    {0.0f, 0.628f, 1.254f, 1.88f, 2.502f, 3.122f, 3.743f, 4.359f, 4.976f, 5.591f, 6.204f, 6.872f, 7.906f, 8.964f, 9.985f, 11.028f, 12.094f, 13.126f, 14.078f},
-    {0.0f, 0.909f, 1.817f, 2.721f, 3.621f, 4.52f, 5.418f, 6.31f, 7.28f, 8.552f, 9.793f, 11.025f, 12.279f, 13.453f, 14.526f, 15.544f, 16.484f, 17.372f, 18.223f},
+constexpr float kPull[8][25] = {
+    {0.000f, 1.162f, 2.371f, 3.998f, 5.658f, 7.409f, 9.165f, 10.776f, 12.182f, 13.444f, 14.576f, 15.433f, 15.830f, 16.051f, 16.102f, 16.149f, 16.179f, 16.128f, 16.183f, 16.198f, 16.196f, 16.198f, 16.169f, 16.230f, 16.197f},  // 1
+    {0.000f, 1.361f, 2.739f, 4.381f, 6.107f, 7.871f, 9.575f, 11.185f, 12.700f, 14.090f, 15.380f, 16.576f, 17.509f, 18.033f, 18.204f, 18.234f, 18.289f, 18.266f, 18.279f, 18.263f, 18.255f, 18.255f, 18.258f, 18.260f, 18.274f},  // 2
+    {0.000f, 0.981f, 1.962f, 2.943f, 3.971f, 5.441f, 6.925f, 8.415f, 9.839f, 11.204f, 12.445f, 13.630f, 14.757f, 15.785f, 16.761f, 17.670f, 18.516f, 19.258f, 19.860f, 20.186f, 20.373f, 20.477f, 20.488f, 20.490f, 20.490f},  // 3
+    {0.000f, 1.128f, 2.255f, 3.380f, 4.529f, 5.926f, 7.439f, 8.963f, 10.438f, 11.826f, 13.092f, 14.297f, 15.471f, 16.622f, 17.685f, 18.678f, 19.642f, 20.561f, 21.438f, 22.188f, 22.704f, 22.953f, 23.048f, 23.083f, 23.093f},  // 4
+    {0.000f, 1.165f, 2.330f, 3.490f, 4.647f, 5.946f, 7.441f, 8.950f, 10.443f, 11.846f, 13.133f, 14.330f, 15.485f, 16.638f, 17.769f, 18.853f, 19.879f, 20.851f, 21.781f, 22.675f, 23.518f, 24.279f, 24.828f, 25.087f, 25.234f},  // 5
+    {0.000f, 1.040f, 2.080f, 3.116f, 4.147f, 5.177f, 6.308f, 7.743f, 9.150f, 10.525f, 11.835f, 13.078f, 14.216f, 15.266f, 16.273f, 17.254f, 18.221f, 19.170f, 20.082f, 20.966f, 21.760f, 22.554f, 23.292f, 24.009f, 24.687f},  // 6
+    {0.000f, 0.628f, 1.257f, 1.882f, 2.503f, 3.124f, 3.745f, 4.361f, 4.977f, 5.593f, 6.205f, 6.876f, 7.915f, 8.966f, 9.959f, 10.990f, 12.070f, 13.081f, 14.032f, 14.936f, 15.803f, 16.591f, 17.304f, 17.991f, 18.623f},  // 7
+    {0.000f, 0.908f, 1.817f, 2.720f, 3.620f, 4.519f, 5.416f, 6.310f, 7.284f, 8.549f, 9.780f, 11.018f, 12.257f, 13.432f, 14.484f, 15.500f, 16.423f, 17.337f, 18.191f, 19.008f, 19.812f, 20.603f, 21.363f, 22.118f, 22.831f},  // 8
 };
 constexpr int kPullSamples = int(sizeof(kPull[0]) / sizeof(kPull[0][0]));
 
@@ -123,9 +125,8 @@ void AiTrainCruise::start() {
 
 bool AiTrainCruise::pullingFreely() const {
   if (checkpointSpeed_ < 0.0f) return false;
-  const float rate = float(drives.front()->SpeedOfTrain) / float(kAiPullReferenceTorque);
   const float from = aiTrainPullSeconds(model, checkpointSpeed_);
-  const float expected = aiTrainPullSpeed(model, from + kCheckSeconds * rate) - checkpointSpeed_;
+  const float expected = aiTrainPullSpeed(model, from + kCheckSeconds) - checkpointSpeed_;
   const float gained = glm::dot(body->velocity(), lineDirection) - checkpointSpeed_;
   return gained >= kFreePullShare * expected - kSpeedSlack;
 }
@@ -165,7 +166,10 @@ void AiTrainCruise::fixedUpdate() {
   if (const auto* station = body->gameObject().getComponent<CheckStation>(); station && station->halted()) return;
   const float step = engine().time().fixedDeltaTimeF();
   awakeFor_ += step;
-  const bool pulling = drives.front()->SpeedOfTrain > 0;
+  // The pull is known at the reference torque; a train driven otherwise stays on its wheels.
+  const bool pulling = std::all_of(drives.begin(), drives.end(), [](const AiTrainMove* drive) {
+    return drive && drive->SpeedOfTrain == kAiPullReferenceTorque;
+  });
   if (!cruising_) {
     // Once a second, whether the train gained the speed its pull gives on a free line; one
     // held back (pushing against something) stays on its wheels.
@@ -202,6 +206,7 @@ void AiTrainCruise::toKinematic() {
   for (engine::Rigidbody* part : parts) part->isKinematic = true;
   for (engine::Component* c : inWorld_) c->setEnabled(false);
   cruising_ = true;
+  engine::log::info(gameObject().name(), " cruises at ", speed_, " m/s, ", alongLine(), " m along its line");
 }
 
 void AiTrainCruise::toPhysical() {
@@ -214,14 +219,14 @@ void AiTrainCruise::toPhysical() {
     part.setAngularVelocity(i < spinPerSpeed_.size() ? spinPerSpeed_[i] * speed_ : glm::vec3(0.0f));
   }
   cruising_ = false;
+  engine::log::info(gameObject().name(), " is back on its wheels at ", speed_, " m/s, ", alongLine(), " m along its line");
   freePull_ = false;  // it earns its next cruise over a second on its wheels
   checkpointSpeed_ = -1.0f;
   sinceCheckpoint_ = 0.0f;
 }
 
 void AiTrainCruise::glide(float step) {
-  const float rate = float(drives.front()->SpeedOfTrain) / float(kAiPullReferenceTorque);
-  profileTime_ += step * rate;
+  profileTime_ += step;
   const float before = speed_;
   speed_ = std::min(aiTrainPullSpeed(model, profileTime_), std::max(topSpeed, before));
   const glm::vec3 move = lineDirection * (0.5f * (before + speed_) * step);

@@ -116,7 +116,7 @@ class AiTrainCruise : public engine::Component {
   float topSpeed = 30.0f;                      // m/s, where the wheels' spin limit holds it
   engine::Rigidbody* body = nullptr;
   std::vector<engine::Rigidbody*> parts;  // every body of the train, `body` among them
-  std::vector<AiTrainMove*> drives;       // the wheels' drives: their torque is the pull
+  std::vector<AiTrainMove*> drives;       // the wheels' drives: it cruises at the reference torque only
 
   // Off: every AI train runs on its wheels all the way (to measure them so).
   static inline bool allowed = true;
@@ -152,7 +152,9 @@ class AiTrainCruise : public engine::Component {
 
 // The speed (m/s) of a wheel-driven AI train of `model` that has pulled from a stand with
 // the reference torque on each wheel for `seconds`, as its physical rig runs on a level
-// line; and the seconds at which it reaches a speed. Measured with `drive_table ai`.
+// line; and the seconds at which it reaches a speed. Measured with `drive_table ai`. The
+// rig's pull does not scale with the torque (the wheels sit deeper in the grooves at
+// speed, by an amount of their own), so only trains at this torque cruise.
 inline constexpr int kAiPullReferenceTorque = 50;
 float aiTrainPullSpeed(int model, float seconds);
 float aiTrainPullSeconds(int model, float speed);
