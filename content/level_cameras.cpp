@@ -98,6 +98,8 @@ LevelCameras buildLevelCameras(engine::Scene& scene, const LevelCameraSetup& set
   out.orbit->transform().setPosition(trainAt - forward * 26.0f + glm::vec3(0.0f, 15.0f, 0.0f));
   out.orbit->transform().setRotation(engine::quatFromEulerDegrees(
       {30.0f, glm::degrees(std::atan2(forward.x, forward.z)) + 20.0f, 0.0f}));
+  // Heard from while the orbit camera is the view; the follow camera's ears serve the intro.
+  out.orbit->addComponent<engine::AudioListener>().setEnabled(false);
   out.orbitCamera = &out.orbit->addComponent<d::MouseorbitImproved>();
   out.orbitCamera->target = body;
   out.orbitCamera->distance = 30.0f;

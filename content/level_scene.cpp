@@ -384,9 +384,8 @@ void buildLevelFrom(engine::SceneBuild& build, const LevelFile& level, const Lev
   GameObject& body = *rig.body;
   body.setTag("Playerbody");
   body.addComponent<driving::Checking>();
-  auto& source = body.addComponent<engine::AudioSource>();
-  source.loop = true;
-  body.addComponent<driving::TrainSound>();
+  // The engine loop of its kind, the joints' clacks, the steam beats and the brake squeal.
+  addTrainSound(scene, rig, number);
   for (GameObject* p : parts) p->addComponent<driving::GroundLevelFail>();
   for (GameObject* wheel : rig.wheels) {
     wheel->addComponent<driving::MoveTrain>();

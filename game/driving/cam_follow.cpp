@@ -143,6 +143,20 @@ void CamFollow::applyView() {
     default:
       break;  // a view no rule knows leaves the cameras as they are
   }
+  followTheEars();
+}
+
+void CamFollow::followTheEars() {
+  // Looked up here rather than at the start, so ears added later count as well.
+  if (!followEar_ && Camera2) followEar_ = Camera2->getComponent<engine::AudioListener>();
+  if (!orbitEar_ && Camera1) orbitEar_ = Camera1->getComponent<engine::AudioListener>();
+  // The follow camera draws over the orbit camera when both are on (the far chase).
+  const bool follow = followLens_ && followLens_->enabled();
+  const bool orbit = orbitLens_ && orbitLens_->enabled() && !follow;
+  if (followEar_ && orbitEar_) {
+    followEar_->setEnabled(follow || !orbit);
+    orbitEar_->setEnabled(orbit);
+  }
 }
 
 void CamFollow::atPost(engine::GameObject* post) {

@@ -5,6 +5,7 @@
 // far chase, the station post and the crash post.
 #include <cstdint>
 
+#include "engine/audio/audio.hpp"
 #include "engine/core/core.hpp"
 #include "engine/gui/gui.hpp"
 #include "engine/render/components.hpp"
@@ -58,12 +59,16 @@ class CamFollow : public engine::Component {
 
  private:
   void applyView();
+  void followTheEars();
   void setOrbit(bool behaviour, bool camera);
   void setFollowCamera(bool on);
   void atPost(engine::GameObject* post);
   void ease(float toDistance, float toHeight, float toAngle);
   engine::Camera* followLens_ = nullptr;
   engine::Camera* orbitLens_ = nullptr;
+  // The player hears from the camera they see through.
+  engine::AudioListener* followEar_ = nullptr;
+  engine::AudioListener* orbitEar_ = nullptr;
   MouseorbitImproved* orbit_ = nullptr;
   bool warnedMissing_[4] = {false, false, false, false};
 };

@@ -180,6 +180,23 @@ TEST_F(CameraTest, EachViewPicksItsCameraPostAndOverlay) {
   EXPECT_TRUE(followLens->enabled());
 }
 
+TEST_F(CameraTest, ThePlayerHearsFromTheCameraTheySee) {
+  // As a level sets them up: the orbit camera's ears wait while the intro plays.
+  orbitObject->addComponent<engine::AudioListener>().setEnabled(false);
+  followObject->addComponent<engine::AudioListener>();
+  CamFollow::camview = 0;
+  frame();
+  EXPECT_EQ(audio->listenerPosition(), followAt());
+  // The far chase (4) draws the follow camera over the orbit camera left on from view 1.
+  for (int view : {1, 2, 3, 1, 4, 5, 6}) {
+    CamFollow::camview = view;
+    frame();
+    frame();  // the ears are looked up once a frame, so they trail a switch by one
+    const glm::vec3 seen = view == 1 ? orbitObject->transform().position() : followAt();
+    EXPECT_LT(glm::distance(audio->listenerPosition(), seen), 1e-4f) << "view " << view;
+  }
+}
+
 TEST_F(CameraTest, AMovingPostCarriesTheCameraWithIt) {
   CamFollow::camview = 3;
   engine::Transform& seat = scene().find("Driverposition")->transform();
