@@ -21,6 +21,8 @@ std::unique_ptr<Display> Display::open(engine::Engine& engine, const Options& op
     return nullptr;
   }
   if (options.renderScale) renderer->setRenderScale(*options.renderScale);
+  // The game's one renderer: its scenery need not be put back together at the exit.
+  renderer->setLastOfRun();
   if (options.headless) {
     display->headlessRenderer_ = std::move(renderer);
     display->renderer_ = display->headlessRenderer_.get();

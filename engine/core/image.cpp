@@ -9,7 +9,10 @@
 // clang-format on
 #include <png.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -166,6 +169,260 @@ DecodedPicture decodeJpeg(std::span<const std::uint8_t> bytes, std::string label
 }
 
 }  // namespace
+
+// ---- PngBandReader ----
+
+namespace {
+
+// How a picture shrinks along one axis: output pixel i is the sum of source pixels
+// first[i] .. first[i] + count[i] - 1, each by the share of it that i covers.
+struct AxisWeights {
+  std::vector<int> first, count, offset;
+  std::vector<float> weight;
+
+  void make(int from, int to) {
+    first.resize(static_cast<std::size_t>(to));
+    count.resize(static_cast<std::size_t>(to));
+    offset.resize(static_cast<std::size_t>(to));
+    weight.clear();
+    const double scale = static_cast<double>(from) / static_cast<double>(to);
+    for (int i = 0; i < to; ++i) {
+      const double start = i * scale, end = std::min(static_cast<double>(from), (i + 1) * scale);
+      const int a = static_cast<int>(start);
+      const int b = std::min(from, static_cast<int>(std::ceil(end)));
+      const auto at = static_cast<std::size_t>(i);
+      first[at] = a;
+      count[at] = std::max(1, b - a);
+      offset[at] = static_cast<int>(weight.size());
+      for (int j = a; j < a + count[at]; ++j)
+        weight.push_back(static_cast<float>((std::min(end, j + 1.0) - std::max(start, static_cast<double>(j))) / scale));
+    }
+  }
+  int last(int i) const { return first[static_cast<std::size_t>(i)] + count[static_cast<std::size_t>(i)] - 1; }
+  float of(int i, int j) const {
+    return weight[static_cast<std::size_t>(offset[static_cast<std::size_t>(i)] + j - first[static_cast<std::size_t>(i)])];
+  }
+};
+
+// libpng's memory comes from a block kept between pictures: taking is a bump of an offset,
+// giving back is free until the picture ends. What does not fit comes from malloc, and the
+// block grows to that need before the next picture.
+struct PngArena {
+  static constexpr std::size_t kHeader = 16;
+  std::unique_ptr<std::byte[]> block;
+  std::size_t size = 0, used = 0, wanted = 256u << 10;
+
+  void reset() {
+    if (wanted > size) {
+      block.reset(new std::byte[wanted]);
+      size = wanted;
+    }
+    used = 0;
+  }
+  void* take(std::size_t bytes) {
+    bytes = (bytes + kHeader - 1) / kHeader * kHeader;
+    std::byte* p = nullptr;
+    if (block && used + kHeader + bytes <= size) {
+      p = block.get() + used;
+      used += kHeader + bytes;
+      p[0] = std::byte{1};
+    } else {
+      wanted = std::max(wanted, used + kHeader + bytes + (64u << 10));
+      p = static_cast<std::byte*>(std::malloc(kHeader + bytes));
+      if (!p) return nullptr;
+      p[0] = std::byte{0};
+    }
+    return p + kHeader;
+  }
+  static void give(void* memory) {
+    if (!memory) return;
+    auto* p = static_cast<std::byte*>(memory) - kHeader;
+    if (p[0] == std::byte{0}) std::free(p);
+  }
+};
+
+}  // namespace
+
+struct PngBandReader::Impl {
+  static constexpr int kBandRows = 32;
+  std::FILE* file = nullptr;
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  int width = 0, height = 0, passes = 1;
+  char message[200] = {};
+  PngArena arena;
+  std::vector<std::uint8_t> row;    // a decoded row of the file
+  std::vector<std::uint8_t> whole;  // an interlaced file is read whole first
+  std::vector<std::uint8_t> band;
+  std::vector<float> shrunkRow, sums[2];
+  AxisWeights across, down;
+
+  static void onError(png_structp png, png_const_charp text) {
+    auto* self = static_cast<Impl*>(png_get_error_ptr(png));
+    std::snprintf(self->message, sizeof self->message, "%s", text);
+    png_longjmp(png, 1);
+  }
+  static void onWarning(png_structp, png_const_charp) {}
+  static png_voidp onMalloc(png_structp png, png_alloc_size_t bytes) {
+    return static_cast<Impl*>(png_get_mem_ptr(png))->arena.take(bytes);
+  }
+  static void onFree(png_structp, png_voidp memory) { PngArena::give(memory); }
+
+  void close() {
+    if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    png = nullptr;
+    info = nullptr;
+    if (file) std::fclose(file);
+    file = nullptr;
+  }
+  bool fail(const char* why) {
+    if (why) std::snprintf(message, sizeof message, "%s", why);
+    close();
+    return false;
+  }
+};
+
+PngBandReader::PngBandReader() : impl_(std::make_unique<Impl>()) {}
+PngBandReader::~PngBandReader() { impl_->close(); }
+int PngBandReader::width() const { return impl_->width; }
+int PngBandReader::height() const { return impl_->height; }
+const char* PngBandReader::error() const { return impl_->message; }
+void PngBandReader::close() { impl_->close(); }
+
+bool PngBandReader::open(const char* path, std::size_t maxPixels) {
+  Impl& m = *impl_;
+  m.close();
+  m.width = m.height = 0;
+  m.message[0] = '\0';
+  m.file = std::fopen(path, "rb");
+  if (!m.file) return m.fail("cannot open the file");
+  std::uint8_t signature[sizeof kPngSignature];
+  if (std::fread(signature, 1, sizeof signature, m.file) != sizeof signature ||
+      std::memcmp(signature, kPngSignature, sizeof signature) != 0)
+    return m.fail("not a PNG");
+  m.arena.reset();
+  m.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &m, &Impl::onError, &Impl::onWarning, &m, &Impl::onMalloc,
+                                   &Impl::onFree);
+  if (!m.png) return m.fail("out of memory");
+  m.info = png_create_info_struct(m.png);
+  if (!m.info) return m.fail("out of memory");
+  if (setjmp(png_jmpbuf(m.png))) return m.fail(nullptr);
+  png_init_io(m.png, m.file);
+  png_set_sig_bytes(m.png, sizeof signature);
+  png_read_info(m.png, m.info);
+  png_uint_32 w = 0, h = 0;
+  int depth = 0, type = 0, interlace = 0;
+  png_get_IHDR(m.png, m.info, &w, &h, &depth, &type, &interlace, nullptr, nullptr);
+  if (!fits(w, h, maxPixels)) return m.fail("larger than pictures may be");
+  // Whatever the file holds comes out as 8-bit RGBA.
+  if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(m.png);
+  if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(m.png);
+  const bool transparency = png_get_valid(m.png, m.info, PNG_INFO_tRNS) != 0;
+  if (transparency) png_set_tRNS_to_alpha(m.png);
+  if (depth == 16) png_set_scale_16(m.png);
+  if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(m.png);
+  if (!(type & PNG_COLOR_MASK_ALPHA) && !transparency) png_set_filler(m.png, 0xff, PNG_FILLER_AFTER);
+  m.passes = png_set_interlace_handling(m.png);
+  png_read_update_info(m.png, m.info);
+  if (png_get_rowbytes(m.png, m.info) != static_cast<std::size_t>(w) * 4u) return m.fail("unexpected pixel layout");
+  m.width = static_cast<int>(w);
+  m.height = static_cast<int>(h);
+  return true;
+}
+
+bool PngBandReader::read(int width, int height, Band band, void* context) {
+  Impl& m = *impl_;
+  if (!m.png) return false;
+  const int sw = m.width, sh = m.height;
+  const int dw = std::clamp(width, 1, sw), dh = std::clamp(height, 1, sh);
+  const bool shrink = dw != sw || dh != sh;
+  const std::size_t sourceBytes = static_cast<std::size_t>(sw) * 4u, outBytes = static_cast<std::size_t>(dw) * 4u;
+  m.row.resize(sourceBytes);
+  m.band.resize(outBytes * Impl::kBandRows);
+  if (shrink) {
+    m.across.make(sw, dw);
+    m.down.make(sh, dh);
+    m.shrunkRow.resize(static_cast<std::size_t>(dw) * 8u);
+    for (auto& s : m.sums) s.assign(static_cast<std::size_t>(dw) * 8u, 0.0f);
+  }
+  if (m.passes > 1) m.whole.resize(sourceBytes * static_cast<std::size_t>(sh));
+  int bandTop = 0, inBand = 0;  // output rows from the top
+  // Output rows are laid into the band buffer from its end backwards, so the band is
+  // bottom-up as textures hold rows.
+  auto slot = [&](int k) { return m.band.data() + outBytes * static_cast<std::size_t>(Impl::kBandRows - 1 - k); };
+  auto flush = [&] {
+    if (inBand == 0) return;
+    band(context, dh - bandTop - inBand, inBand, slot(inBand - 1));
+    bandTop += inBand;
+    inBand = 0;
+  };
+  int nextOut = 0;
+  // One decoded row of the file into the picture.
+  auto take = [&](int sy, const std::uint8_t* src) {
+    if (!shrink) {
+      if (src != slot(inBand)) std::memcpy(slot(inBand), src, outBytes);
+      if (++inBand == Impl::kBandRows) flush();
+      return;
+    }
+    // Across: sums of colour by alpha, alpha, and plain colour for pixels that end up
+    // wholly see-through.
+    float* h = m.shrunkRow.data();
+    for (int x = 0; x < dw; ++x) {
+      float s[7] = {};
+      const int first = m.across.first[static_cast<std::size_t>(x)];
+      for (int j = first; j <= m.across.last(x); ++j) {
+        const float w = m.across.of(x, j);
+        const std::uint8_t* p = src + static_cast<std::size_t>(j) * 4u;
+        const float a = w * p[3];
+        s[0] += a * p[0];
+        s[1] += a * p[1];
+        s[2] += a * p[2];
+        s[3] += a;
+        s[4] += w * p[0];
+        s[5] += w * p[1];
+        s[6] += w * p[2];
+      }
+      std::copy(s, s + 7, h + x * 8);
+    }
+    // Down: this source row adds to at most two output rows.
+    for (int y = nextOut; y < std::min(dh, nextOut + 2); ++y) {
+      if (sy < m.down.first[static_cast<std::size_t>(y)] || sy > m.down.last(y)) continue;
+      const float w = m.down.of(y, sy);
+      float* sum = m.sums[y & 1].data();
+      for (std::size_t i = 0; i < static_cast<std::size_t>(dw) * 8u; ++i) sum[i] += w * h[i];
+    }
+    while (nextOut < dh && sy >= m.down.last(nextOut)) {
+      float* sum = m.sums[nextOut & 1].data();
+      std::uint8_t* out = slot(inBand);
+      auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
+      for (int x = 0; x < dw; ++x) {
+        float* s = sum + x * 8;
+        const bool seen = s[3] > 1e-3f;
+        for (int c = 0; c < 3; ++c) out[x * 4 + c] = byte(seen ? s[c] / s[3] : s[4 + c]);
+        out[x * 4 + 3] = byte(s[3]);
+        std::fill(s, s + 8, 0.0f);
+      }
+      ++nextOut;
+      if (++inBand == Impl::kBandRows) flush();
+    }
+  };
+  if (setjmp(png_jmpbuf(m.png))) return m.fail(nullptr);
+  if (m.passes > 1) {
+    for (int pass = 0; pass < m.passes; ++pass)
+      for (int y = 0; y < sh; ++y) png_read_row(m.png, m.whole.data() + sourceBytes * static_cast<std::size_t>(y), nullptr);
+    for (int y = 0; y < sh; ++y) take(y, m.whole.data() + sourceBytes * static_cast<std::size_t>(y));
+  } else {
+    for (int y = 0; y < sh; ++y) {
+      // Rows that need no shrinking are decoded straight into their place in the band.
+      std::uint8_t* into = shrink ? m.row.data() : slot(inBand);
+      png_read_row(m.png, into, nullptr);
+      take(y, into);
+    }
+  }
+  flush();
+  m.close();
+  return true;
+}
 
 PictureFormat sniffPicture(std::span<const std::uint8_t> bytes) {
   if (bytes.size() >= sizeof kPngSignature && std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) == 0)

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -31,6 +32,44 @@ DecodedPicture decodePicture(std::span<const std::uint8_t> bytes, std::string la
 TextureRef decodeImage(std::span<const std::uint8_t> bytes, std::string label,
                        std::size_t maxPixels = 4096u * 4096u);
 TextureRef loadImageFile(const std::filesystem::path& file, std::size_t maxPixels = 4096u * 4096u);
+
+// Reads PNG files row by row and hands the picture over in bands of rows, scaled down on
+// the way when asked (each pixel the average of the file's pixels it covers, weighted by
+// their alpha so see-through pixels lend no colour), so that a large picture never exists
+// whole in memory. Its working memory, libpng's included, stays from one picture to the
+// next: reading another that is no wider allocates nothing.
+class PngBandReader {
+ public:
+  PngBandReader();
+  ~PngBandReader();
+  PngBandReader(const PngBandReader&) = delete;
+  PngBandReader& operator=(const PngBandReader&) = delete;
+
+  // Opens the file and reads its header. False when it cannot be opened, is not a PNG we
+  // can read or has more than maxPixels (the reason is in error()).
+  bool open(const char* path, std::size_t maxPixels = 4096u * 4096u);
+  // The file's picture, once open.
+  int width() const;
+  int height() const;
+  // `rows` rows of width * 4 bytes, bottom-up as in Texture, the lowest of them `y` rows
+  // from the picture's bottom.
+  using Band = void (*)(void* context, int y, int rows, const std::uint8_t* rgba);
+  // Decodes the open picture at width x height (each clamped to 1 .. the file's), band
+  // after band from the top down, and closes the file. False when the file turns out
+  // damaged; the bands handed over until then stay handed over.
+  bool read(int width, int height, Band band, void* context);
+  template <typename F>
+  bool read(int width, int height, F& band) {
+    return read(width, height, [](void* f, int y, int rows, const std::uint8_t* rgba) { (*static_cast<F*>(f))(y, rows, rgba); },
+                &band);
+  }
+  void close();
+  const char* error() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 // rgba: width * height * 4 bytes, rows bottom-up as in Texture. False when it cannot write.
 bool writePng(const std::filesystem::path& file, int width, int height, std::span<const std::uint8_t> rgba);

@@ -95,7 +95,9 @@ glm::vec2 ScreenElement::screenSize() const {
   return {static_cast<float>(e.screenWidth()), static_cast<float>(e.screenHeight())};
 }
 
-PixelRect ScreenImage::screenRect() const {
+PixelRect ScreenImage::screenRect() const { return scaledAboutCenter(restingRect(), transform().lossyScale()); }
+
+PixelRect ScreenImage::restingRect() const {
   const glm::vec2 screen = screenSize();
   const glm::vec2 a = anchor();
   PixelRect r;
@@ -103,7 +105,7 @@ PixelRect ScreenImage::screenRect() const {
   r.height = pixelInset.height + scale.y * screen.y;
   r.x = a.x * screen.x + pixelInset.x - scale.x * screen.x * 0.5f;
   r.y = a.y * screen.y + pixelInset.y - scale.y * screen.y * 0.5f;
-  return scaledAboutCenter(r, transform().lossyScale());
+  return r;
 }
 
 TextExtent ScreenText::extent() const {

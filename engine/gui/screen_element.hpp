@@ -67,6 +67,8 @@ class ScreenImage : public ScreenElement {
   Color color;
 
   PixelRect screenRect() const override;
+  // The same before the object's scale: the size it rests at when no tween scales it.
+  PixelRect restingRect() const;
   // Hit test against the rectangle as drawn (pointer in pixels, origin bottom-left).
   bool hit(glm::vec2 pointer) const { return screenRect().contains(pointer); }
 };

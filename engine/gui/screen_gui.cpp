@@ -48,6 +48,8 @@ void ScreenGui::guiPass(Engine&) {
     item.object = &e->gameObject();
     if (auto* img = dynamic_cast<const ScreenImage*>(e)) {
       item.kind = DrawItem::Kind::Image;
+      const PixelRect resting = img->restingRect();
+      item.restingSize = {resting.width, resting.height};
       item.color = img->color;
       item.texture = img->texture;
       item.text.clear();
@@ -55,6 +57,7 @@ void ScreenGui::guiPass(Engine&) {
       item.textColumn = 1;
     } else if (auto* txt = dynamic_cast<const ScreenText*>(e)) {
       item.kind = DrawItem::Kind::Text;
+      item.restingSize = glm::vec2(0.0f);
       item.color = txt->color;
       item.texture.reset();
       item.text = txt->text;

@@ -14,6 +14,7 @@ struct DrawItem {
   Kind kind = Kind::Image;
   float depth = 0.0f;
   PixelRect rect;
+  glm::vec2 restingSize{0.0f};  // images: the rectangle's size before its object's scale
   Color color;
   TextureRef texture;   // images
   std::string text;     // texts

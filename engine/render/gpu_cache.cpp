@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -75,9 +76,10 @@ glm::vec3 faceNormal(glm::vec3 a, glm::vec3 b, glm::vec3 c) {
 
 MeshCache::~MeshCache() {
   // Scenery outlives a renderer in the caches of built levels, and a run may make another
-  // renderer (tests and benchmarks do): it will need the arrays again.
+  // renderer (tests and benchmarks do): it will need the arrays again, unless told that
+  // none follows.
   for (auto& [key, entry] : entries_) {
-    if (entry.arraysTaken)
+    if (entry.arraysTaken && restoreArrays_)
       if (const MeshRef mesh = entry.source.lock()) restore(const_cast<Mesh&>(*mesh), entry);
     release(entry.gpu);
   }
@@ -233,7 +235,19 @@ void MeshCache::sweep() {
   }
 }
 
+namespace {
+// More pictures than a scene and its pop-ups show; the assets folder holds about 120.
+constexpr std::size_t kSpareTextureEntries = 160;
+}  // namespace
+
 TextureCache::TextureCache(std::size_t budgetBytes) : budget_(budgetBytes) {
+  entries_.reserve(kSpareTextureEntries);
+  spare_.reserve(kSpareTextureEntries);
+  for (std::size_t i = 0; i < kSpareTextureEntries; ++i) {
+    entries_.try_emplace(reinterpret_cast<const Texture*>(i + 1));
+    spare_.push_back(entries_.extract(entries_.begin()));
+  }
+  path_.reserve(512);
   fixedStorage_ = epoxy_is_desktop_gl() ? epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage")
                                         : epoxy_gl_version() >= 30;
   const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -268,35 +282,92 @@ void TextureCache::makeRoom(std::size_t incoming) {
   }
 }
 
-void TextureCache::upload(Entry& e, int width, int height, const std::uint8_t* rgba) {
+namespace {
+
+int mipLevels(int width, int height) {
   int levels = 1;
   for (int size = std::max(width, height); size > 1; size /= 2) ++levels;
+  return levels;
+}
+
+// The opaque inset worked out row by row (see TextureCache::opaqueInset), so a picture
+// read in bands needs no copy of itself.
+struct InsetScan {
+  int width, height, inset = 0;
+  void rows(int y, int count, const std::uint8_t* rgba) {
+    for (int r = 0; r < count; ++r, ++y) {
+      const std::uint8_t* row = rgba + static_cast<std::size_t>(r) * static_cast<std::size_t>(width) * 4u;
+      const int edge = std::min(y, height - 1 - y);
+      if (edge < inset) continue;  // nothing in this row lies farther in than that
+      for (int x = 0; x < width; ++x)
+        if (row[static_cast<std::size_t>(x) * 4u + 3u] < 253) inset = std::max(inset, std::min({x, edge, width - 1 - x}) + 1);
+    }
+  }
+  float result() const { return 2 * inset >= std::min(width, height) ? -1.0f : static_cast<float>(inset); }
+};
+
+}  // namespace
+
+void TextureCache::allocate(Entry& e, int width, int height, int levels) {
   std::size_t bytes = 0;
   for (int level = 0; level < levels; ++level)
     bytes += static_cast<std::size_t>(std::max(width >> level, 1)) * static_cast<std::size_t>(std::max(height >> level, 1)) * 4u;
-  const bool sameSize = e.id && e.width == width && e.height == height;
-  if (!sameSize) {
-    release(e);
-    makeRoom(bytes);
-    glGenTextures(1, &e.id);
-  }
+  release(e);
+  makeRoom(bytes);
+  glGenTextures(1, &e.id);
   glBindTexture(GL_TEXTURE_2D, e.id);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (sameSize) {
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  } else if (fixedStorage_) {
+  if (fixedStorage_) {
     // Without it the driver allocates the mipmaps apart and then moves the whole picture
     // into storage that has them: twice the picture's memory for a moment.
     glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, width, height);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
   } else {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
   }
-  glGenerateMipmap(GL_TEXTURE_2D);
   e.width = width;
   e.height = height;
-  held_ += bytes - e.bytes;
+  held_ += bytes;
   e.bytes = bytes;
+}
+
+void TextureCache::upload(Entry& e, int width, int height, const std::uint8_t* rgba) {
+  const bool sameSize = e.id && e.width == width && e.height == height;
+  if (!sameSize) allocate(e, width, height, mipLevels(width, height));
+  glBindTexture(GL_TEXTURE_2D, e.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glGenerateMipmap(GL_TEXTURE_2D);
+}
+
+void TextureCache::loadAsset(Entry& e, const std::string& name, glm::vec2 drawn) {
+  path_.assign(assetsDirName());
+  path_ += '/';
+  path_ += name;
+  path_ += ".png";
+  if (!reader_.open(path_.c_str())) {
+    if (reportedMissing_.insert(name).second)
+      log::warn("render: no picture \"", name, "\" (", path_, ": ", reader_.error(), "); drawing its tint colour");
+    return;
+  }
+  const int width = std::min(e.wantWidth, reader_.width()), height = std::min(e.wantHeight, reader_.height());
+  // Mipmaps only for what is drawn smaller than it is stored.
+  const bool shrunk = drawn.x <= 0.0f || drawn.y <= 0.0f || drawn.x < static_cast<float>(width) - 0.5f ||
+                      drawn.y < static_cast<float>(height) - 0.5f;
+  const int levels = shrunk ? mipLevels(width, height) : 1;
+  allocate(e, width, height, levels);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  InsetScan scan{width, height};
+  auto band = [&](int y, int rows, const std::uint8_t* rgba) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    scan.rows(y, rows, rgba);
+  };
+  if (!reader_.read(width, height, band)) {
+    log::warn("render: picture \"", name, "\" is damaged (", reader_.error(), ")");
+    release(e);
+    return;
+  }
+  if (levels > 1) glGenerateMipmap(GL_TEXTURE_2D);
+  e.opaqueInset = scan.result();
 }
 
 float TextureCache::opaqueInset(int width, int height, const std::uint8_t* rgba) {
@@ -305,14 +376,9 @@ float TextureCache::opaqueInset(int width, int height, const std::uint8_t* rgba)
   // least d, so d must pass every see-through texel's distance. Palette pictures keep
   // their solid parts at 253 or 254: what shows through those is under 1 % of what lies
   // beneath, at most two steps of 255.
-  int inset = 0;
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* row = rgba + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4u;
-    for (int x = 0; x < width; ++x)
-      if (row[static_cast<std::size_t>(x) * 4u + 3u] < 253)
-        inset = std::max(inset, std::min({x, y, width - 1 - x, height - 1 - y}) + 1);
-  }
-  return 2 * inset >= std::min(width, height) ? -1.0f : static_cast<float>(inset);
+  InsetScan scan{width, height};
+  scan.rows(0, height, rgba);
+  return scan.result();
 }
 
 TextureCache::Opaque TextureCache::opaqueInset(const TextureRef& texture) const {
@@ -322,10 +388,24 @@ TextureCache::Opaque TextureCache::opaqueInset(const TextureRef& texture) const 
   return {it->second.opaqueInset, it->second.width, it->second.height};
 }
 
-unsigned TextureCache::get(const TextureRef& texture) {
+TextureCache::Entry& TextureCache::entryOf(const Texture* texture, bool& fresh) {
+  if (auto it = entries_.find(texture); it != entries_.end()) {
+    fresh = false;
+    return it->second;
+  }
+  fresh = true;
+  if (spare_.empty()) return entries_[texture];
+  auto node = std::move(spare_.back());
+  spare_.pop_back();
+  node.key() = texture;
+  node.mapped() = Entry{};
+  return entries_.insert(std::move(node)).position->second;
+}
+
+unsigned TextureCache::get(const TextureRef& texture, glm::vec2 resting, glm::vec2 drawn) {
   if (!texture) return white_;
-  auto [it, fresh] = entries_.try_emplace(texture.get());
-  Entry& e = it->second;
+  bool fresh = false;
+  Entry& e = entryOf(texture.get(), fresh);
   if (!fresh && (e.source.expired() || e.source.lock() != texture)) {
     release(e);
     e = Entry{};
@@ -343,15 +423,21 @@ unsigned TextureCache::get(const TextureRef& texture) {
     }
     return e.id;
   }
-  if (!e.loaded && !texture->name.empty()) {
-    e.loaded = true;
-    const auto file = assetsDir() / (texture->name + ".png");
-    if (TextureRef picture = loadImageFile(file)) {
-      upload(e, picture->width, picture->height, picture->rgba.data());
-      e.opaqueInset = opaqueInset(picture->width, picture->height, picture->rgba.data());
-    } else if (reportedMissing_.insert(texture->name).second) {
-      log::warn("render: no picture \"", texture->name, "\" (", file.string(), "); drawing its tint colour");
-    }
+  if (texture->name.empty()) return e.id ? e.id : white_;
+  // The largest size asked for, whole pixels; a material (no size) asks for the file's.
+  auto want = [](float size) {
+    return size > 0.0f ? static_cast<int>(std::min(std::ceil(size), 65536.0f)) : std::numeric_limits<int>::max();
+  };
+  const int wantWidth = std::max(e.wantWidth, want(resting.x)), wantHeight = std::max(e.wantHeight, want(resting.y));
+  // Read again at a larger size when the screen has grown past what is held (never past
+  // the file's size, which the held size then already is).
+  const bool grown = e.id && ((wantWidth > e.wantWidth && e.width == e.wantWidth) ||
+                              (wantHeight > e.wantHeight && e.height == e.wantHeight));
+  e.wantWidth = wantWidth;
+  e.wantHeight = wantHeight;
+  if (!e.loaded || grown) {
+    loadAsset(e, texture->name, drawn);
+    e.loaded = true;  // after: making the texture releases the old one, which clears it
   }
   return e.id ? e.id : white_;
 }
@@ -360,7 +446,10 @@ void TextureCache::sweep() {
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (it->second.source.expired()) {
       release(it->second);
-      it = entries_.erase(it);
+      auto next = std::next(it);
+      if (spare_.size() < kSpareTextureEntries) spare_.push_back(entries_.extract(it));
+      else entries_.erase(it);
+      it = next;
     } else {
       ++it;
     }

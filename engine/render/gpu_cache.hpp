@@ -7,9 +7,11 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include <glm/glm.hpp>
 
+#include "engine/core/image.hpp"
 #include "engine/core/mesh.hpp"
 #include "engine/core/texture.hpp"
 
@@ -28,6 +30,9 @@ class MeshCache {
   // Null for an empty mesh.
   const GpuMesh* get(const MeshRef& mesh);
   void sweep();
+  // The draw-only meshes' arrays are not put back when the cache goes: no renderer will
+  // draw them again.
+  void keepArraysAway() { restoreArrays_ = false; }
 
  private:
   struct Entry {
@@ -42,12 +47,20 @@ class MeshCache {
   // Gives a draw-only mesh its arrays back from the GPU copy.
   static void restore(Mesh& mesh, const Entry& entry);
   std::unordered_map<const Mesh*, Entry> entries_;
+  bool restoreArrays_ = true;
 };
 
 // Pictures stay on the GPU while they are drawn. Past `budgetBytes` in all, the ones
 // drawn longest ago make room for a new one (a hidden pop-up, the help pages read once),
 // and are read or uploaded again when they show again; what the current frame draws
 // always stays.
+//
+// A named asset is read from its file in bands straight into its texture, at the size it
+// rests at on screen when that is smaller than the file (the screens' pictures are drawn
+// for screens up to twice the window's size): a help page of 2000 x 1280 drawn at
+// 1250 x 800 keeps 4 MB instead of 13.7 MB with its mipmaps, and comes out sharper than
+// the mipmaps drew it. It gets mipmaps only when it is first seen drawn smaller than
+// that (a pop-up scaling in) or when it is a material; reading it allocates nothing.
 class TextureCache {
  public:
   // Two full-screen pictures of the 1280 x 800 window at twice its size, with their mipmaps.
@@ -56,8 +69,10 @@ class TextureCache {
   explicit TextureCache(std::size_t budgetBytes = kDefaultBudgetBytes);
   ~TextureCache();
   // The GL texture to bind: the picture's own, or plain white when it has no pixels (a
-  // named asset that is missing draws as its tint colour).
-  unsigned get(const TextureRef& texture);
+  // named asset that is missing draws as its tint colour). A screen picture says the size
+  // it rests at and the size drawn now, in pixels; a material says neither and keeps the
+  // file's size.
+  unsigned get(const TextureRef& texture, glm::vec2 resting = glm::vec2(0.0f), glm::vec2 drawn = glm::vec2(0.0f));
   unsigned white() const { return white_; }
   // How far in from every edge, in texels, a picture is wholly opaque (negative when
   // nowhere), with its size in texels; known once get() has loaded it from its file.
@@ -85,11 +100,22 @@ class TextureCache {
     std::size_t bytes = 0;
     std::uint64_t lastDrawn = 0;
     float opaqueInset = -1.0f;
+    int wantWidth = 0, wantHeight = 0;  // a named asset: the largest size asked for
   };
+  // Makes the entry's texture (new when the size differs), making room for it first.
+  void allocate(Entry& entry, int width, int height, int levels);
   void upload(Entry& entry, int width, int height, const std::uint8_t* rgba);
+  void loadAsset(Entry& entry, const std::string& name, glm::vec2 drawn);
   void release(Entry& entry);
   void makeRoom(std::size_t incoming);
-  std::unordered_map<const Texture*, Entry> entries_;
+  // Looks a picture up, or makes its entry from a spare node: no allocation for the first
+  // sight of a picture while spares last.
+  Entry& entryOf(const Texture* texture, bool& fresh);
+  using Entries = std::unordered_map<const Texture*, Entry>;
+  Entries entries_;
+  std::vector<Entries::node_type> spare_;
+  PngBandReader reader_;
+  std::string path_;
   std::unordered_set<std::string> reportedMissing_;
   unsigned white_ = 0;
   std::size_t budget_;

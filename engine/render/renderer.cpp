@@ -101,11 +101,9 @@ const Environment& defaultEnvironment() {
 
 Renderer::Renderer(bool gles) : gles_(gles) {
   skyProgram_ = std::make_unique<gl::Program>();
-  screenProgram_ = std::make_unique<gl::Program>();
   upscaleProgram_ = std::make_unique<gl::Program>();
   std::string error;
   bool built = skyProgram_->build(gl::shaders::kSkyVertex, gl::shaders::kSkyFragment, gles, error) &&
-               screenProgram_->build(gl::shaders::kScreenVertex, gl::shaders::kScreenFragment, gles, error) &&
                upscaleProgram_->build(gl::shaders::kUpscaleVertex, gl::shaders::kUpscaleFragment, gles, error);
   // Variants by what a draw needs, so plain colours skip the texture fetch, lamps skip
   // the lighting and only meshes in reach of the head light or a lamp pay for them.
@@ -121,6 +119,12 @@ Renderer::Renderer(bool gles) : gles_(gles) {
                            "#define LIT\n#define DYNAMIC\n#define LAMPS\n#define TEXTURED\n",
                            "#define LIT\n#define DYNAMIC\n#define SPOT\n#define LAMPS\n",
                            "#define LIT\n#define DYNAMIC\n#define SPOT\n#define LAMPS\n#define TEXTURED\n"};
+  const char* screenDefines[] = {"#define TINTED\n", "", "#define FLAT\n"};
+  for (std::size_t i = 0; built && i < screenPrograms_.size(); ++i) {
+    screenPrograms_[i] = std::make_unique<gl::Program>();
+    built = screenPrograms_[i]->build(gl::shaders::kScreenVertex, gl::shaders::kScreenFragment, gles, error,
+                                      screenDefines[i]);
+  }
   for (std::size_t i = 0; built && i < meshPrograms_.size(); ++i) {
     meshPrograms_[i] = std::make_unique<gl::Program>();
     built = meshPrograms_[i]->build(gl::shaders::kMeshVertex, gl::shaders::kMeshFragment, gles, error, defines[i]);
@@ -162,6 +166,13 @@ Renderer::Renderer(bool gles) : gles_(gles) {
   glSamplerParameteri(unshrunkSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glSamplerParameteri(unshrunkSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glSamplerParameteri(unshrunkSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  // And for those drawn at exactly their size on whole pixels, where every pixel centre
+  // falls on a texel's: the nearest texel is what the filter would give, for less.
+  glGenSamplers(1, &exactSampler_);
+  glSamplerParameteri(exactSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(exactSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(exactSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glSamplerParameteri(exactSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
   renderScale_ = defaultRenderScale(glRendererName());
   if (texts_->ok()) {
@@ -186,9 +197,14 @@ Renderer::~Renderer() {
   if (repeatSampler_) glDeleteSamplers(1, &repeatSampler_);
   if (clampSampler_) glDeleteSamplers(1, &clampSampler_);
   if (unshrunkSampler_) glDeleteSamplers(1, &unshrunkSampler_);
+  if (exactSampler_) glDeleteSamplers(1, &exactSampler_);
 }
 
 void Renderer::shutdown(Engine&) { setTextMeasure({}); }
+
+void Renderer::setLastOfRun() {
+  if (meshes_) meshes_->keepArraysAway();
+}
 
 void Renderer::finish() { glFinish(); }
 
@@ -271,10 +287,11 @@ void Renderer::draw(Engine& engine) {
     scaleLogged_ = true;
     log::info("render: 3D view at scale ", renderScale_, " on ", glRendererName());
   }
+  findOccluders(engine.service<ScreenGui>());
   if (offscreen) {
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
     glViewport(0, 0, sceneWidth, sceneHeight);
-    drawScene(engine, sceneWidth, sceneHeight);
+    drawScene(engine, sceneWidth, sceneHeight, true);
     if (sceneWidth == width && sceneHeight == height) {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -283,8 +300,7 @@ void Renderer::draw(Engine& engine) {
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
-  findOccluders(engine.service<ScreenGui>());
-  if (!offscreen) drawScene(engine, width, height);
+  if (!offscreen) drawScene(engine, width, height, false);
   else if (sceneWidth != width || sceneHeight != height) drawUpscale(width, height);
   drawScreen(engine, width, height);
   if (!cornerText_.empty()) drawCornerText(width, height);
@@ -338,7 +354,8 @@ void Renderer::findOccluders(const ScreenGui* gui) {
                         item.rect.y + item.rect.height + 1.0f);
     if (std::any_of(occluders_.begin(), occluders_.end(), [&box](const Occluder& o) { return contains(o.rect, box); }))
       continue;
-    textures_->get(item.texture);  // loads it on first sight
+    // Loads it on first sight.
+    textures_->get(item.texture, item.restingSize, {item.rect.width, item.rect.height});
     const gl::TextureCache::Opaque o = textures_->opaqueInset(item.texture);
     if (o.inset < 0.0f || o.width <= 0 || o.height <= 0) continue;
     // Filtering blurs the edge of the opaque part by a texel, and by a texel of the
@@ -352,6 +369,26 @@ void Renderer::findOccluders(const ScreenGui* gui) {
     occluders_.push_back({i, r});
     if (rectArea(r) > rectArea(largestOccluder_)) largestOccluder_ = r;
   }
+}
+
+void Renderer::hideUnderOccluder(const Engine& engine, int width, int height) {
+  if (rectArea(largestOccluder_) <= 0.0f) return;
+  // The stretch over the screen reads the view's texels bilinearly up to a texel and a
+  // half past the part of the screen it draws; two texels in from the edge are safe.
+  const glm::vec2 scale(static_cast<float>(width) / static_cast<float>(std::max(engine.screenWidth(), 1)),
+                        static_cast<float>(height) / static_cast<float>(std::max(engine.screenHeight(), 1)));
+  const glm::ivec2 lo(glm::ceil(glm::vec2(largestOccluder_.x, largestOccluder_.y) * scale) + 2.0f);
+  const glm::ivec2 hi(glm::floor(glm::vec2(largestOccluder_.z, largestOccluder_.w) * scale) - 2.0f);
+  if (hi.x <= lo.x || hi.y <= lo.y) return;
+  // Depth at the near plane there: every fragment under it fails the depth test before
+  // it is shaded, and the sky at the far plane is not drawn there either.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+  auto clearDepth = [this](float depth) { gles_ ? glClearDepthf(depth) : glClearDepth(depth); };
+  clearDepth(0.0f);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  clearDepth(1.0f);
+  glDisable(GL_SCISSOR_TEST);
 }
 
 void Renderer::beforeSceneChange(Engine&) { sceneLeft_ = true; }
@@ -446,7 +483,7 @@ void Renderer::drawSky(const glm::mat4& rotationOnly, const Environment& env, gl
   glEnable(GL_CULL_FACE);
 }
 
-void Renderer::drawScene(Engine& engine, int /*width*/, int height) {
+void Renderer::drawScene(Engine& engine, int width, int height, bool offscreen) {
   Camera* camera = Camera::drawing();
   SceneView& view = view_;
   view.meshes.clear();
@@ -467,6 +504,7 @@ void Renderer::drawScene(Engine& engine, int /*width*/, int height) {
   const glm::vec4 clear = camera->clearColor;
   glClearColor(clear.r, clear.g, clear.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (offscreen) hideUnderOccluder(engine, width, height);
 
   // The world has +x to the right of a camera looking along +z; GL's eye space looks
   // down -z, hence the flip.
@@ -640,11 +678,15 @@ gl::Program& Renderer::beginScreenPass(int width, int height) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  gl::Program& p = *screenProgram_;
+  for (auto& program : screenPrograms_) {
+    gl::Program& p = *program;
+    p.use();
+    glUniform2f(p.uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
+    glUniform4f(p.uniform("uUvRect"), 0.0f, 0.0f, 1.0f, 1.0f);
+    glUniform1i(p.uniform("uTexture"), 0);
+  }
+  gl::Program& p = *screenPrograms_[kTinted];
   p.use();
-  glUniform2f(p.uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
-  glUniform4f(p.uniform("uUvRect"), 0.0f, 0.0f, 1.0f, 1.0f);
-  glUniform1i(p.uniform("uTexture"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindSampler(0, clampSampler_);
   glBindVertexArray(quadVao_);
@@ -654,7 +696,7 @@ gl::Program& Renderer::beginScreenPass(int width, int height) {
 void Renderer::drawScreen(Engine& engine, int width, int height) {
   const ScreenGui* gui = engine.service<ScreenGui>();
   if (!gui || gui->drawList().empty()) return;
-  gl::Program& p = beginScreenPass(width, height);
+  gl::Program* program = &beginScreenPass(width, height);
   // The list is already back to front; each item fills exactly the rectangle hit tests use.
   const auto& list = gui->drawList();
   unsigned sampler = clampSampler_;  // the screen pass starts with it
@@ -693,27 +735,39 @@ void Renderer::drawScreen(Engine& engine, int width, int height) {
     }
     if (hidden) continue;
     if (item.kind == DrawItem::Kind::Image) {
-      texture = textures_->get(item.texture);
+      texture = textures_->get(item.texture, item.restingSize, {item.rect.width, item.rect.height});
       const gl::TextureCache::Opaque o = textures_->opaqueInset(item.texture);
       texels = {o.width, o.height};
     }
     const glm::vec4 whole(r.x, r.y, r.x + r.width, r.y + r.height);
     std::array<glm::vec4, 4> parts;
     const int n = cover && r.width * r.height >= bigItem ? partsOutside(whole, cover->rect, parts) : (parts[0] = whole, 1);
-    glUniform4f(p.uniform("uTint"), item.color.r, item.color.g, item.color.b, item.color.a);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    const bool unshrunk = texels.x > 0 && texels.y > 0 && r.width >= static_cast<float>(texels.x) &&
-                          r.height >= static_cast<float>(texels.y);
-    const unsigned wanted = unshrunk ? unshrunkSampler_ : clampSampler_;
-    if (wanted != sampler) {
-      glBindSampler(0, wanted);
-      sampler = wanted;
+    const bool flat = texture == textures_->white();
+    const bool tinted = item.color != Color{1.0f, 1.0f, 1.0f, 1.0f};
+    gl::Program& p = *screenPrograms_[flat ? kFlat : tinted ? kTinted : kPlain];
+    if (&p != program) {
+      p.use();
+      program = &p;
+    }
+    if (flat || tinted) glUniform4f(p.uniform("uTint"), item.color.r, item.color.g, item.color.b, item.color.a);
+    if (!flat) {
+      glBindTexture(GL_TEXTURE_2D, texture);
+      const bool unshrunk = texels.x > 0 && texels.y > 0 && r.width >= static_cast<float>(texels.x) &&
+                            r.height >= static_cast<float>(texels.y);
+      const bool exact = r.width == static_cast<float>(texels.x) && r.height == static_cast<float>(texels.y) &&
+                         r.x == std::floor(r.x) && r.y == std::floor(r.y);
+      const unsigned wanted = exact ? exactSampler_ : unshrunk ? unshrunkSampler_ : clampSampler_;
+      if (wanted != sampler) {
+        glBindSampler(0, wanted);
+        sampler = wanted;
+      }
     }
     for (int i = 0; i < n; ++i) {
       const glm::vec4 part = parts[static_cast<std::size_t>(i)];
-      glUniform4f(p.uniform("uRect"), part.x - kEdgeBias, part.y - kEdgeBias, part.z - part.x, part.w - part.y);
-      glUniform4f(p.uniform("uUvRect"), (part.x - r.x) / r.width, (part.y - r.y) / r.height, (part.z - part.x) / r.width,
-                  (part.w - part.y) / r.height);
+      glUniform4f(program->uniform("uRect"), part.x - kEdgeBias, part.y - kEdgeBias, part.z - part.x, part.w - part.y);
+      if (!flat)
+        glUniform4f(program->uniform("uUvRect"), (part.x - r.x) / r.width, (part.y - r.y) / r.height,
+                    (part.z - part.x) / r.width, (part.w - part.y) / r.height);
       glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     }
     ++stats_.screenItems;

@@ -65,6 +65,9 @@ class Renderer : public EngineModule {
   // rasteriser, whose cost grows with the pixels it shades.
   static float defaultRenderScale(const std::string& rendererName);
   void setRenderScale(float scale);
+  // No renderer follows this one in the run (the game has one for its whole run): the
+  // meshes it drew need not have their arrays back from the GPU when it goes.
+  void setLastOfRun();
   float renderScale() const { return renderScale_; }
 
   // A line drawn in the top-left corner over everything (the frame counter); empty for
@@ -72,7 +75,11 @@ class Renderer : public EngineModule {
   void setCornerText(std::string_view text) { cornerText_.assign(text); }
 
  private:
-  void drawScene(Engine& engine, int width, int height);
+  // offscreen: into the scene target, which is stretched or copied over the screen later.
+  void drawScene(Engine& engine, int width, int height, bool offscreen);
+  // Marks the part of the scene target that the largest opaque screen element will hide
+  // as already covered, so that nothing is shaded there.
+  void hideUnderOccluder(const Engine& engine, int width, int height);
   // Makes the offscreen target of the 3D view this size; false if the driver will not
   // have it.
   bool prepareSceneTarget(int width, int height);
@@ -83,7 +90,7 @@ class Renderer : public EngineModule {
   // Finds the screen elements that hide what lies under them: what is drawn before one
   // of them, wholly inside, is skipped, and large elements are drawn round it.
   void findOccluders(const ScreenGui* gui);
-  // Quads in pixels over the whole screen, blended, with the screen program in use.
+  // Quads in pixels over the whole screen, blended, with the tinted screen program in use.
   gl::Program& beginScreenPass(int width, int height);
   void drawScreen(Engine& engine, int width, int height);
   void drawCornerText(int width, int height);
@@ -125,7 +132,10 @@ class Renderer : public EngineModule {
   bool gles_;
   bool ok_ = false;
   std::array<std::unique_ptr<gl::Program>, 10> meshPrograms_;
-  std::unique_ptr<gl::Program> skyProgram_, screenProgram_, upscaleProgram_;
+  std::unique_ptr<gl::Program> skyProgram_, upscaleProgram_;
+  // Screen elements: a picture times its tint, a picture alone, a plain rectangle.
+  enum ScreenShade { kTinted, kPlain, kFlat };
+  std::array<std::unique_ptr<gl::Program>, 3> screenPrograms_;
   std::unique_ptr<gl::MeshCache> meshes_;
   std::unique_ptr<gl::TextureCache> textures_;
   std::unique_ptr<gl::TextCache> texts_;
@@ -134,7 +144,7 @@ class Renderer : public EngineModule {
   unsigned skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0, sunVao_ = 0, sunVbo_ = 0;
   int skyIndexCount_ = 0;
   glm::vec3 sunFanFor_{0.0f};
-  unsigned repeatSampler_ = 0, clampSampler_ = 0, unshrunkSampler_ = 0;
+  unsigned repeatSampler_ = 0, clampSampler_ = 0, unshrunkSampler_ = 0, exactSampler_ = 0;
   float renderScale_ = 1.0f;
   bool scaleLogged_ = false;
   bool targetWarned_ = false;

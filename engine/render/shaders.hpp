@@ -169,13 +169,22 @@ void main() {
 }
 )";
 
+// Variants: TINTED multiplies the picture by the tint; FLAT is the tint alone, for plain
+// rectangles. The software rasteriser pays per pixel for the multiply (it then works in
+// floats, not bytes), so untinted pictures skip it.
 inline constexpr const char* kScreenFragment = R"(#version 330 core
 in vec2 vUv;
 out vec4 fragColor;
 uniform sampler2D uTexture;
 uniform vec4 uTint;
 void main() {
+#if defined(FLAT)
+  fragColor = uTint;
+#elif defined(TINTED)
   fragColor = texture(uTexture, vUv) * uTint;
+#else
+  fragColor = texture(uTexture, vUv);
+#endif
 }
 )";
 

@@ -56,7 +56,17 @@ TextCache::TextCache() {
     return;
   }
   ttfStarted_ = true;
+  // Spare entries from the start, with room for a label's key, so the first labels a
+  // scene shows inside its frames allocate nothing either.
   spare_.reserve(kSpareEntries);
+  entries_.reserve(2 * kSpareEntries);
+  for (std::size_t i = 0; i < kSpareEntries; ++i) {
+    std::string room;
+    room.reserve(64);
+    room = std::to_string(i);
+    entries_.try_emplace(std::move(room));
+    spare_.push_back(entries_.extract(entries_.begin()));
+  }
   fontFile_ = findFontFile();
   if (fontFile_.empty()) log::error("render: no font file (assets/fonts or fonts-dejavu-core); texts are not drawn");
 }

@@ -7,20 +7,74 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <mutex>
+#include <dlfcn.h>
+
+#include <string_view>
 
 namespace engine {
 namespace {
 
-// FFmpeg's own messages would go straight to stderr; the player logs the reason instead.
-void quietLibraryLog() {
-  static std::once_flag once;
-  std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
+// FFmpeg is opened when the first video is, not linked: its libraries and the seventy-odd
+// codec libraries they pull in hold about 13 MB of memory, and most runs show no video.
+#define TRAINSIM_AV_FUNCTIONS(X)                                                                      \
+  X(avutil, av_log_set_level) X(avutil, av_strerror) X(avutil, av_frame_alloc) X(avutil, av_frame_free) \
+  X(avutil, av_frame_unref) X(avcodec, avcodec_alloc_context3) X(avcodec, avcodec_free_context)        \
+  X(avcodec, avcodec_parameters_to_context) X(avcodec, avcodec_open2) X(avcodec, avcodec_send_packet)  \
+  X(avcodec, avcodec_receive_frame) X(avcodec, avcodec_flush_buffers) X(avcodec, av_packet_alloc)      \
+  X(avcodec, av_packet_free) X(avcodec, av_packet_unref) X(avformat, avformat_open_input)              \
+  X(avformat, avformat_find_stream_info) X(avformat, av_find_best_stream)                              \
+  X(avformat, avformat_close_input) X(avformat, av_read_frame) X(avformat, av_seek_frame)              \
+  X(avformat, av_guess_frame_rate) X(swscale, sws_getCachedContext) X(swscale, sws_scale)              \
+  X(swscale, sws_freeContext)
+
+struct Av {
+#define TRAINSIM_AV_MEMBER(library, name) decltype(&::name) name = nullptr;
+  TRAINSIM_AV_FUNCTIONS(TRAINSIM_AV_MEMBER)
+#undef TRAINSIM_AV_MEMBER
+  std::string error;  // why the libraries could not be opened; empty when they were
+};
+
+// The libraries of the major versions we were built against, opened once for the run.
+const Av& av() {
+  static const Av loaded = [] {
+    Av a;
+    struct Library {
+      const char* name;
+      int major;
+      void* handle;
+    } libraries[] = {{"avutil", LIBAVUTIL_VERSION_MAJOR, nullptr},
+                     {"swscale", LIBSWSCALE_VERSION_MAJOR, nullptr},
+                     {"avcodec", LIBAVCODEC_VERSION_MAJOR, nullptr},
+                     {"avformat", LIBAVFORMAT_VERSION_MAJOR, nullptr}};
+    for (Library& l : libraries) {
+      const std::string file = "lib" + std::string(l.name) + ".so." + std::to_string(l.major);
+      l.handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+      if (!l.handle) {
+        const char* why = dlerror();
+        a.error = "no " + file + " (" + (why ? why : "not found") + ")";
+        return a;
+      }
+    }
+    auto handle = [&libraries](const char* name) {
+      for (const Library& l : libraries)
+        if (std::string_view(l.name) == name) return l.handle;
+      return static_cast<void*>(nullptr);
+    };
+#define TRAINSIM_AV_LOOK_UP(library, name)                                     \
+  a.name = reinterpret_cast<decltype(a.name)>(dlsym(handle(#library), #name)); \
+  if (!a.name && a.error.empty()) a.error = "no " #name " in lib" #library;
+    TRAINSIM_AV_FUNCTIONS(TRAINSIM_AV_LOOK_UP)
+#undef TRAINSIM_AV_LOOK_UP
+    // FFmpeg's own messages would go straight to stderr; the player logs the reason instead.
+    if (a.error.empty()) a.av_log_set_level(AV_LOG_FATAL);
+    return a;
+  }();
+  return loaded;
 }
 
 std::string averror(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
+  av().av_strerror(code, text, sizeof text);
   return text;
 }
 
@@ -29,46 +83,50 @@ std::string averror(int code) {
 VideoDecoder::~VideoDecoder() { close(); }
 
 void VideoDecoder::close() {
-  sws_freeContext(scaler_);
+  if (!format_ && !codec_ && !packet_ && !frame_ && !scaler_) return;  // nothing was opened
+  av().sws_freeContext(scaler_);
   scaler_ = nullptr;
-  av_frame_free(&frame_);
-  av_packet_free(&packet_);
-  avcodec_free_context(&codec_);
-  avformat_close_input(&format_);
+  av().av_frame_free(&frame_);
+  av().av_packet_free(&packet_);
+  av().avcodec_free_context(&codec_);
+  av().avformat_close_input(&format_);
   stream_ = -1;
 }
 
 bool VideoDecoder::open(const std::string& path, std::string& error) {
-  quietLibraryLog();
   close();
+  if (!av().error.empty()) {
+    error = av().error;
+    return false;
+  }
   auto fail = [&](const std::string& why) {
     error = why;
     close();
     return false;
   };
-  if (int rc = avformat_open_input(&format_, path.c_str(), nullptr, nullptr); rc < 0) return fail(averror(rc));
-  if (int rc = avformat_find_stream_info(format_, nullptr); rc < 0) return fail(averror(rc));
+  if (int rc = av().avformat_open_input(&format_, path.c_str(), nullptr, nullptr); rc < 0) return fail(averror(rc));
+  if (int rc = av().avformat_find_stream_info(format_, nullptr); rc < 0) return fail(averror(rc));
   const AVCodec* decoder = nullptr;
-  stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+  stream_ = av().av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
   if (stream_ < 0 || !decoder) return fail("no video stream");
   AVStream* stream = format_->streams[stream_];
-  codec_ = avcodec_alloc_context3(decoder);
+  codec_ = av().avcodec_alloc_context3(decoder);
   if (!codec_) return fail("out of memory");
-  if (int rc = avcodec_parameters_to_context(codec_, stream->codecpar); rc < 0) return fail(averror(rc));
+  if (int rc = av().avcodec_parameters_to_context(codec_, stream->codecpar); rc < 0) return fail(averror(rc));
   // Two threads: the frame loop already runs on another core, and this keeps a 720p
   // picture well inside a frame on small machines.
   codec_->thread_count = 2;
-  if (int rc = avcodec_open2(codec_, decoder, nullptr); rc < 0) return fail(averror(rc));
+  if (int rc = av().avcodec_open2(codec_, decoder, nullptr); rc < 0) return fail(averror(rc));
   if (codec_->width <= 0 || codec_->height <= 0 || codec_->width > 8192 || codec_->height > 8192)
     return fail("unusable picture size " + std::to_string(codec_->width) + "x" + std::to_string(codec_->height));
   width_ = codec_->width;
   height_ = codec_->height;
   timeBase_ = av_q2d(stream->time_base);
-  const AVRational rate = av_guess_frame_rate(format_, stream, nullptr);
+  const AVRational rate = av().av_guess_frame_rate(format_, stream, nullptr);
   frameInterval_ = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 30.0;
   duration_ = format_->duration > 0 ? static_cast<double>(format_->duration) / AV_TIME_BASE : 0.0;
-  packet_ = av_packet_alloc();
-  frame_ = av_frame_alloc();
+  packet_ = av().av_packet_alloc();
+  frame_ = av().av_frame_alloc();
   if (!packet_ || !frame_) return fail("out of memory");
   havePts_ = false;
   lastTime_ = -1.0;
@@ -82,10 +140,10 @@ VideoDecoder::Result VideoDecoder::next(VideoFrame& out) {
     return Result::Error;
   }
   for (;;) {
-    int rc = avcodec_receive_frame(codec_, frame_);
+    int rc = av().avcodec_receive_frame(codec_, frame_);
     if (rc == 0) {
       const bool ok = convert(out);
-      av_frame_unref(frame_);
+      av().av_frame_unref(frame_);
       return ok ? Result::Frame : Result::Error;
     }
     if (rc == AVERROR_EOF) return Result::End;
@@ -94,16 +152,16 @@ VideoDecoder::Result VideoDecoder::next(VideoFrame& out) {
       return Result::Error;
     }
     if (draining_) return Result::End;
-    rc = av_read_frame(format_, packet_);
+    rc = av().av_read_frame(format_, packet_);
     if (rc < 0) {
       // End of the file (or a read error, which ends the video the same way): flush the
       // pictures the decoder still holds.
       draining_ = true;
-      avcodec_send_packet(codec_, nullptr);
+      av().avcodec_send_packet(codec_, nullptr);
       continue;
     }
-    if (packet_->stream_index == stream_) rc = avcodec_send_packet(codec_, packet_);
-    av_packet_unref(packet_);
+    if (packet_->stream_index == stream_) rc = av().avcodec_send_packet(codec_, packet_);
+    av().av_packet_unref(packet_);
     if (rc < 0 && rc != AVERROR(EAGAIN) && rc != AVERROR_INVALIDDATA) {
       error_ = averror(rc);
       return Result::Error;
@@ -112,7 +170,7 @@ VideoDecoder::Result VideoDecoder::next(VideoFrame& out) {
 }
 
 bool VideoDecoder::convert(VideoFrame& out) {
-  scaler_ = sws_getCachedContext(scaler_, frame_->width, frame_->height, static_cast<AVPixelFormat>(frame_->format),
+  scaler_ = av().sws_getCachedContext(scaler_, frame_->width, frame_->height, static_cast<AVPixelFormat>(frame_->format),
                                  width_, height_, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!scaler_) {
     error_ = "cannot convert the picture format";
@@ -123,7 +181,7 @@ bool VideoDecoder::convert(VideoFrame& out) {
   // Writing from the last row up with a negative stride stores the picture bottom-up.
   std::uint8_t* dst[4] = {out.rgba.data() + row * static_cast<std::size_t>(height_ - 1), nullptr, nullptr, nullptr};
   int dstStride[4] = {-static_cast<int>(row), 0, 0, 0};
-  sws_scale(scaler_, frame_->data, frame_->linesize, 0, frame_->height, dst, dstStride);
+  av().sws_scale(scaler_, frame_->data, frame_->linesize, 0, frame_->height, dst, dstStride);
 
   const std::int64_t pts = frame_->best_effort_timestamp;
   double t;
@@ -146,12 +204,12 @@ bool VideoDecoder::convert(VideoFrame& out) {
 bool VideoDecoder::rewind() {
   if (!codec_) return false;
   const std::int64_t start = format_->streams[stream_]->start_time;
-  const int rc = av_seek_frame(format_, stream_, start == AV_NOPTS_VALUE ? 0 : start, AVSEEK_FLAG_BACKWARD);
+  const int rc = av().av_seek_frame(format_, stream_, start == AV_NOPTS_VALUE ? 0 : start, AVSEEK_FLAG_BACKWARD);
   if (rc < 0) {
     error_ = averror(rc);
     return false;
   }
-  avcodec_flush_buffers(codec_);
+  av().avcodec_flush_buffers(codec_);
   lastTime_ = -1.0;
   draining_ = false;
   return true;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <filesystem>
 #include <thread>
 #include <vector>
 
+#include "engine/core/assets.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/image.hpp"
 #include "engine/core/image_worker.hpp"
@@ -90,6 +93,112 @@ TEST(Image, OnlyWellFormedPngAndJpegBecomePictures) {
     EXPECT_EQ(picture.texture, nullptr);
     EXPECT_NE(picture.error.find(c.error), std::string::npos) << picture.error;
   }
+}
+
+// The band reader against the whole-picture decoder, at the file's size and shrunk.
+namespace bands {
+
+struct Read {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;  // bottom-up, as a texture holds it
+  bool ok = false;
+};
+
+Read read(engine::PngBandReader& reader, const std::filesystem::path& file, int width, int height) {
+  Read out;
+  if (!reader.open(file.c_str())) return out;
+  out.width = std::clamp(width, 1, reader.width());
+  out.height = std::clamp(height, 1, reader.height());
+  out.rgba.assign(static_cast<std::size_t>(out.width * out.height * 4), 0);
+  int expectedTop = out.height;  // bands come from the top down and meet without gaps
+  auto band = [&](int y, int rows, const std::uint8_t* rgba) {
+    EXPECT_EQ(y + rows, expectedTop);
+    expectedTop = y;
+    std::copy(rgba, rgba + rows * out.width * 4, out.rgba.begin() + y * out.width * 4);
+  };
+  out.ok = reader.read(width, height, band);
+  EXPECT_TRUE(!out.ok || expectedTop == 0);
+  return out;
+}
+
+std::filesystem::path written(const char* name, int width, int height, const std::vector<std::uint8_t>& rgba) {
+  const auto file = std::filesystem::temp_directory_path() / name;
+  EXPECT_TRUE(engine::writePng(file, width, height, rgba));
+  return file;
+}
+
+}  // namespace bands
+
+TEST(PngBandReader, AtTheFilesSizeGivesWhatTheWholeDecoderGives) {
+  std::vector<std::uint8_t> busy(67 * 45 * 4);
+  for (std::size_t i = 0; i < busy.size(); ++i) busy[i] = static_cast<std::uint8_t>(i * 37 + i / 7);
+  const auto rgbaFile = bands::written("trainsim_test_bands.png", 67, 45, busy);
+  engine::PngBandReader reader;
+  // A palette picture with see-through entries (every picture of the game is one), and an
+  // RGBA one taller than a band.
+  for (const auto& file : {engine::assetsDir() / "ui" / "dim.png", rgbaFile}) {
+    SCOPED_TRACE(file.string());
+    const engine::TextureRef whole = engine::loadImageFile(file);
+    ASSERT_TRUE(whole);
+    const bands::Read r = bands::read(reader, file, 1 << 20, 1 << 20);
+    ASSERT_TRUE(r.ok) << reader.error();
+    EXPECT_EQ(r.width, whole->width);
+    EXPECT_EQ(r.height, whole->height);
+    EXPECT_EQ(r.rgba, whole->rgba);
+  }
+  std::filesystem::remove(rgbaFile);
+}
+
+TEST(PngBandReader, ShrinksByAreaWithSeeThroughPixelsLendingNoColour) {
+  // 4 x 2, bottom row first. The left 2 x 2 block: one opaque red pixel among three clear
+  // green ones; the right block: opaque grey 100 and 200 in a checker.
+  const std::vector<std::uint8_t> rgba = {
+      255, 0, 0, 255, 0, 255, 0, 0, 100, 100, 100, 255, 200, 200, 200, 255,  //
+      0, 255, 0, 0, 0, 255, 0, 0, 200, 200, 200, 255, 100, 100, 100, 255,
+  };
+  const auto file = bands::written("trainsim_test_shrink.png", 4, 2, rgba);
+  engine::PngBandReader reader;
+  const bands::Read half = bands::read(reader, file, 2, 1);
+  ASSERT_TRUE(half.ok) << reader.error();
+  EXPECT_EQ(half.rgba, (std::vector<std::uint8_t>{255, 0, 0, 64, 150, 150, 150, 255}));
+  const bands::Read clear = bands::read(reader, file, 1, 1);  // the whole picture in one pixel
+  ASSERT_TRUE(clear.ok);
+  EXPECT_EQ(clear.rgba[3], 159);
+  std::filesystem::remove(file);
+
+  // By a factor that is not whole, an even colour stays exactly that colour.
+  const std::vector<std::uint8_t> even(7 * 5 * 4, 90);
+  const auto evenFile = bands::written("trainsim_test_even.png", 7, 5, even);
+  const bands::Read r = bands::read(reader, evenFile, 3, 2);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.rgba, std::vector<std::uint8_t>(3 * 2 * 4, 90));
+  std::filesystem::remove(evenFile);
+}
+
+TEST(PngBandReader, RefusesWhatIsNotAWholePngAndReadsTheNextFileAfterIt) {
+  std::vector<std::uint8_t> noise(64 * 64 * 4);
+  for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<std::uint8_t>(i * 31 + i / 5);
+  const auto good = bands::written("trainsim_test_good.png", 64, 64, noise);
+  const std::string bytes = engine::readFile(good).value_or("");
+  const auto cut = std::filesystem::temp_directory_path() / "trainsim_test_cut_bands.png";
+  const auto text = std::filesystem::temp_directory_path() / "trainsim_test_not.png";
+  {
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    std::ofstream(text, std::ios::binary) << "not a picture at all";
+  }
+  engine::PngBandReader reader;
+  EXPECT_FALSE(reader.open("/nonexistent-dir/x.png"));
+  EXPECT_FALSE(reader.open(text.c_str()));
+  EXPECT_FALSE(reader.open(good.c_str(), 64 * 63)) << "over the pixel cap";
+  ASSERT_TRUE(reader.open(cut.c_str())) << "the header is whole";
+  int rows = 0;
+  auto count = [&rows](int, int n, const std::uint8_t*) { rows += n; };
+  EXPECT_FALSE(reader.read(64, 64, count));
+  EXPECT_LT(rows, 64);
+  EXPECT_STRNE(reader.error(), "");
+  const bands::Read again = bands::read(reader, good, 64, 64);
+  EXPECT_TRUE(again.ok) << reader.error();
+  for (const auto& f : {good, cut, text}) std::filesystem::remove(f);
 }
 
 TEST(PictureWorker, DecodesOffTheCallersThreadAndStopsWhenGone) {

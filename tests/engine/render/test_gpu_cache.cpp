@@ -5,6 +5,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -151,6 +152,41 @@ TEST_F(GpuCacheTest, AnAssetThatMadeRoomIsReadFromItsFileAgain) {
   const unsigned again = cache.get(named);
   ASSERT_NE(again, cache.white());
   EXPECT_EQ(firstRed(again), red);
+}
+
+TEST_F(GpuCacheTest, AScreenPictureIsHeldAtTheSizeItRestsAtWithMipmapsOnlyWhenSeenSmaller) {
+  auto withMipmaps = [](int w, int h) {
+    std::size_t bytes = 0;
+    for (int level = 0; (w >> level) > 0 || (h >> level) > 0; ++level)
+      bytes += static_cast<std::size_t>(std::max(w >> level, 1) * std::max(h >> level, 1) * 4);
+    return bytes;
+  };
+  gl::TextureCache cache;
+  const TextureRef page = Texture::named("ui/overspeed");  // 466 x 332 in its file
+  const struct {
+    const char* what;
+    glm::vec2 resting;
+    int width, height;
+  } steps[] = {
+      {"half the file's size", {233.0f, 166.0f}, 233, 166},
+      {"the screen grew: read again, whole pixels", {300.5f, 200.0f}, 301, 200},
+      {"smaller again: what is held stays", {100.0f, 80.0f}, 301, 200},
+      {"never past the file's size", {1000.0f, 1000.0f}, 466, 332},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    ASSERT_NE(cache.get(page, step.resting, step.resting), cache.white());
+    EXPECT_EQ(cache.opaqueInset(page).width, step.width);
+    EXPECT_EQ(cache.opaqueInset(page).height, step.height);
+    EXPECT_EQ(cache.bytesHeld(), static_cast<std::size_t>(step.width * step.height * 4)) << "no mipmaps";
+    cache.endFrame();
+  }
+  const std::size_t held = cache.bytesHeld();
+  const TextureRef popUp = Texture::named("ui/overspeed"), material = Texture::named("ui/overspeed");
+  cache.get(popUp, {233.0f, 166.0f}, {23.3f, 16.6f});  // first seen scaling in
+  EXPECT_EQ(cache.bytesHeld(), held + withMipmaps(233, 166));
+  cache.get(material);
+  EXPECT_EQ(cache.bytesHeld(), held + withMipmaps(233, 166) + withMipmaps(466, 332));
 }
 
 }  // namespace

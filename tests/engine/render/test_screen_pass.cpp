@@ -291,6 +291,35 @@ TEST_F(ScreenPassTest, ScaledSceneFillsTheScreenUnderAFullSizeHud) {
     EXPECT_GT(shot.at(p.x, p.y).z, 100) << "no sky at (" << p.x << ", " << p.y << ")";
 }
 
+// The 3D view under a large opaque picture is not shaded, but the stretched view round it,
+// and what shows through the picture's soft edges, must be what they were: a tint a hair
+// under opaque draws nearly the same picture but hides nothing.
+TEST_F(ScreenPassTest, TheViewRoundAnOpaquePictureIsUnchangedWhereItIsSkippedUnderIt) {
+  auto shoot = [](float alpha) {
+    Engine e({1280, 800, 1});
+    e.install(std::make_unique<ScreenGui>());
+    Renderer& renderer = e.install(std::make_unique<Renderer>(window->isGles()));
+    renderer.setRenderScale(0.5f);
+    GameObject& cam = e.scenes().activeScene().createObject("Main Camera");
+    cam.addComponent<Camera>().clearColor = {1, 0, 0, 1};  // shows wherever the view was left out
+    auto& img = e.scenes().activeScene().createObject("page").addComponent<ScreenImage>();
+    img.texture = Texture::named("ui/help_1");
+    img.pixelInset = {140.5f, 80.25f, 1000.0f, 640.0f};
+    img.color = {1, 1, 1, alpha};
+    e.frame(1.0 / 60.0);
+    return Shot{1280, 800, renderer.readPixels(1280, 800)};
+  };
+  const Shot hiding = shoot(1.0f), seeing = shoot(0.999f);
+  int wrong = 0;
+  for (int y = 0; y < 800; ++y)
+    for (int x = 0; x < 1280; ++x) {
+      const glm::ivec3 d = glm::abs(hiding.at(x, y) - seeing.at(x, y));
+      if (std::max({d.x, d.y, d.z}) > 2 && ++wrong <= 5)
+        ADD_FAILURE() << "pixel (" << x << ", " << y << ") differs by " << std::max({d.x, d.y, d.z});
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(ScreenPassTest, RenderScaleStaysInRangeAndSoftwareRasterisersStartLower) {
   Engine e({64, 64, 1});
   Renderer& renderer = e.install(std::make_unique<Renderer>(window->isGles()));
