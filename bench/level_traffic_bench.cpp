@@ -1,6 +1,9 @@
 // The real-time factor of a whole headless level with four awake wheel-driven AI trains on
-// two crossing lines (target: at least 60 simulated seconds per second on one core), and the
-// same level without them for comparison. One iteration is one simulated second (60 frames).
+// two crossing lines (target: at least 60 simulated seconds per second on one core), far
+// from the player's standing train, so that they cruise wherever nothing can see or touch
+// them; the same with all four kept on their wheels, and the level without them, for
+// comparison. One iteration is one simulated second (60 frames); "on_wheels" is how many
+// of the four ran physically, on average over the seconds.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -22,13 +25,15 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
+// The two AI lines run clear of each other (at -60 degrees the second one ran into the
+// first one's rails, where one of its trains then stood pushing).
 content::LevelFile benchLevel(bool withTrains) {
   nlohmann::json level = nlohmann::json::parse(R"({
     "scene": "Level3", "stops": 1, "trainStart": 40,
     "route": {"segments": [{"straight": 1500}, {"curve": 400, "angle": 30}, {"straight": 1500}]},
     "stations": [{"stop": 2900}],
     "crossings": [{"signal": 1, "at": 1200, "angle": 70, "before": 900, "after": 900},
-                  {"signal": 2, "at": 2200, "angle": -60, "before": 900, "after": 900}],
+                  {"signal": 2, "at": 2200, "angle": 60, "before": 900, "after": 900}],
     "scenery": {"seed": 5}
   })");
   if (withTrains)
@@ -70,8 +75,12 @@ struct LevelScene {
 void runLevel(benchmark::State& state, bool withTrains) {
   auto scene = std::make_unique<LevelScene>(withTrains);
   int seconds = 0;
+  // How many of the trains ran on their wheels, second by second: the rest cruised.
+  double onWheels = 0.0;
   for (auto _ : state) {
     for (int i = 0; i < 60; ++i) scene->e.frame(kFrame);
+    for (const auto* cruise : scene->e.scenes().activeScene().findComponents<game::driving::AiTrainCruise>())
+      if (!cruise->cruising()) onWheels += 1.0;
     if (++seconds == 60) {  // the AI lines are about a minute long at their speed
       state.PauseTiming();
       scene = std::make_unique<LevelScene>(withTrains);
@@ -80,11 +89,19 @@ void runLevel(benchmark::State& state, bool withTrains) {
     }
   }
   state.counters["rtf"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  if (withTrains) state.counters["on_wheels"] = onWheels / double(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
 
 void BM_LevelWithFourAiTrainsRealTimeFactor(benchmark::State& state) { runLevel(state, true); }
+// The same with every AI train kept on its wheels, out of sight or not: what cruising saves.
+void BM_LevelWithFourAiTrainsOnTheirWheelsRealTimeFactor(benchmark::State& state) {
+  game::driving::AiTrainCruise::allowed = false;
+  runLevel(state, true);
+  game::driving::AiTrainCruise::allowed = true;
+}
 void BM_LevelWithoutAiTrainsRealTimeFactor(benchmark::State& state) { runLevel(state, false); }
 BENCHMARK(BM_LevelWithFourAiTrainsRealTimeFactor)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_LevelWithFourAiTrainsOnTheirWheelsRealTimeFactor)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 BENCHMARK(BM_LevelWithoutAiTrainsRealTimeFactor)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
 }  // namespace

@@ -432,6 +432,7 @@ void buildLevelFrom(engine::SceneBuild& build, const LevelFile& level, const Lev
   // The crossings with their signals and AI lines, and the AI trains.
   TrafficSetup traffic;
   traffic.main = &main;
+  for (const auto& [name, branch] : lines.branches) traffic.branches.push_back(&branch);
   traffic.profile = profile;
   traffic.volumeLayer = kVolumeLayer;
   traffic.hud = &hud.root->transform();

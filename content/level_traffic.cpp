@@ -86,6 +86,8 @@ engine::ScreenImage& hudLamp(engine::Scene& scene, engine::Transform* hud, const
 struct BuiltCrossing {
   Route line;
   int signal = 1;
+  float crossingAt = 0.0f;  // along the AI line
+  float angle = 70.0f;
 };
 
 BuiltCrossing buildCrossing(engine::Scene& scene, const TrafficSetup& setup, const CrossingPlan& plan, LevelTraffic& out) {
@@ -94,6 +96,8 @@ BuiltCrossing buildCrossing(engine::Scene& scene, const TrafficSetup& setup, con
   BuiltCrossing built;
   built.signal = plan.signal == 2 ? 2 : 1;
   built.line = crossingLine(main, plan);
+  built.crossingAt = plan.before;
+  built.angle = plan.angle;
   const float g = crossingHalfGap(plan.angle, profile);
   const std::string tag = std::to_string(built.signal);
 
@@ -161,8 +165,8 @@ engine::GameObject& gather(engine::Scene& scene, const TrainRig& rig, const std:
   return root;
 }
 
-void buildWheelTrain(engine::Scene& scene, const TrafficSetup& setup, const AiTrainPlan& plan, const BuiltCrossing& line,
-                     int index) {
+d::AiTrainCruise& buildWheelTrain(engine::Scene& scene, const TrafficSetup& setup, const AiTrainPlan& plan,
+                                  const BuiltCrossing& line, int index) {
   const Route& main = *setup.main;
   const std::string name = "AiTrain" + std::to_string(index);
   const int number = std::clamp(plan.train, 1, 8);
@@ -198,6 +202,28 @@ void buildWheelTrain(engine::Scene& scene, const TrafficSetup& setup, const AiTr
   const RoutePoint end = line.line.at(line.line.length() - 15.0f);
   volume(scene, "DestroyThis", end.position, end.tangent, {setup.profile.gauge + 3.0f, 6.0f, 4.0f}, setup.volumeLayer);
 
+  // Out of sight and reach, the train cruises; on its wheels at its crossing (where the
+  // player's train may stand across its way), at every volume it can set off, and to the
+  // end of its line. The line is a straight, as crossingLine lays it.
+  auto& cruise = root.addComponent<d::AiTrainCruise>();
+  const RoutePoint first = line.line.at(0.0f);
+  cruise.lineStart = first.position;
+  cruise.lineDirection = level(first.tangent);
+  const float c = line.crossingAt, g = crossingHalfGap(line.angle, setup.profile);
+  cruise.physicalStretches = {{c - g, c + kReportAfter + 2.0f}, {line.line.length() - 30.0f, line.line.length() + 1e4f}};
+  if (plan.halt >= 0.0f) cruise.physicalStretches.push_back({plan.halt - 2.0f, plan.halt + 2.0f});
+  cruise.model = number;
+  const TrainPhysics& physics = trainPhysics(number);
+  cruise.wheelRadius = physics.wheelRadius;
+  cruise.topSpeed = d::kWheelMaxAngularVelocity * 0.7071f * physics.wheelRadius;
+  const float lead = std::max(leadVehicleLength(number), physics.length);
+  cruise.frontExtent = 0.5f * lead;
+  cruise.rearExtent = std::max(trainModelLength(number) - 0.5f * lead, 0.5f * physics.length);
+  cruise.contactExtent = 0.5f * physics.length;  // the vehicles drawn behind it have no colliders
+  cruise.body = rig.bodyBody;
+  cruise.parts = rig.dynamics->parts;
+  for (engine::GameObject* wheel : rig.wheels) cruise.drives.push_back(wheel->getComponent<d::AiTrainMove>());
+
   const RoutePoint wake = main.at(plan.wake);
   auto& activate = volume(scene, "MoveAITrain", wake.position, wake.tangent, {setup.profile.gauge + 3.0f, 6.0f, 4.0f},
                           setup.volumeLayer)
@@ -206,6 +232,30 @@ void buildWheelTrain(engine::Scene& scene, const TrafficSetup& setup, const AiTr
                                    &activate.Tyre5, &activate.Tyre6, &activate.Tyre7, &activate.Tyre8};
   for (std::size_t i = 0; i < 8 && i < rig.wheels.size(); ++i) *slots[i] = rig.wheels[i];
   activate.Train = &root;
+  return cruise;
+}
+
+// Where any other line comes near the cruising train's own (another AI line, a
+// neighbouring track, the main line or a branch), its rails could stand in the way: there
+// the train runs on its wheels.
+void addMeetings(d::AiTrainCruise& cruise, float length, const std::vector<const std::vector<glm::vec3>*>& others) {
+  constexpr float kNear = 12.0f, kAround = 15.0f;
+  std::vector<glm::vec2>& stretches = cruise.physicalStretches;
+  for (const std::vector<glm::vec3>* other : others)
+    for (const glm::vec3& p : *other) {
+      const glm::vec3 offset = p - cruise.lineStart;
+      const float along = glm::dot(offset, cruise.lineDirection);
+      if (along < -kAround || along > length + kAround) continue;
+      if (glm::length(offset - cruise.lineDirection * along) < kNear) stretches.push_back({along - kAround, along + kAround});
+    }
+  std::sort(stretches.begin(), stretches.end(), [](glm::vec2 a, glm::vec2 b) { return a.x < b.x; });
+  std::vector<glm::vec2> merged;
+  for (const glm::vec2& s : stretches)
+    if (!merged.empty() && s.x <= merged.back().y)
+      merged.back().y = std::max(merged.back().y, s.y);
+    else
+      merged.push_back(s);
+  stretches = std::move(merged);
 }
 
 // A model of train n standing on a neighbouring track, its first vehicle's middle at `at`.
@@ -305,6 +355,7 @@ LevelTraffic buildLevelTraffic(engine::Scene& scene, const TrafficSetup& setup, 
   std::vector<BuiltCrossing> built;
   for (const CrossingPlan& c : crossings) built.push_back(buildCrossing(scene, setup, c, out));
   int index = 0;
+  std::vector<std::pair<d::AiTrainCruise*, std::size_t>> cruisers;  // with the crossing whose line it runs on
   for (const AiTrainPlan& t : trains) {
     ++index;
     if (t.kind == AiTrainPlan::Kind::Wheels) {
@@ -312,9 +363,23 @@ LevelTraffic buildLevelTraffic(engine::Scene& scene, const TrafficSetup& setup, 
         engine::log::error("level: AI train ", index, " runs on crossing ", t.crossing, ", which the level does not have");
         continue;
       }
-      buildWheelTrain(scene, setup, t, built[std::size_t(t.crossing - 1)], index);
+      const std::size_t k = std::size_t(t.crossing - 1);
+      cruisers.push_back({&buildWheelTrain(scene, setup, t, built[k], index), k});
     } else {
       buildNeighbourTrain(scene, setup, t, index, out);
+    }
+  }
+  if (!cruisers.empty()) {
+    std::vector<std::vector<glm::vec3>> fixedLines = {sampledLine(*setup.main, 0.0f, setup.main->length())};
+    for (const Route* branch : setup.branches)
+      if (branch && !branch->empty()) fixedLines.push_back(sampledLine(*branch, 0.0f, branch->length()));
+    for (auto& [cruise, k] : cruisers) {
+      std::vector<const std::vector<glm::vec3>*> others;
+      for (const auto& l : fixedLines) others.push_back(&l);
+      // out.lines holds the crossings' AI lines first, in order, then the neighbouring tracks.
+      for (std::size_t i = 0; i < out.lines.size(); ++i)
+        if (i != k) others.push_back(&out.lines[i]);
+      addMeetings(*cruise, built[k].line.length(), others);
     }
   }
   return out;

@@ -48,6 +48,7 @@ struct LevelTraffic {
 
 struct TrafficSetup {
   const Route* main = nullptr;
+  std::vector<const Route*> branches;  // the junctions' branches: an AI train runs on its wheels where it meets one
   TrackProfile profile;
   int volumeLayer = 2;
   engine::Transform* hud = nullptr;  // where the HUD lamps go

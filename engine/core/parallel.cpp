@@ -8,11 +8,29 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace engine {
+namespace {
+
+// The cores this process may run on: a run pinned to one core gains nothing from helper
+// threads but their start-up and the fresh memory each one's allocator touches.
+unsigned usableCores() {
+#if defined(__linux__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+#endif
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+}  // namespace
 
 void runJobs(std::size_t count, const std::function<void(std::size_t)>& job, unsigned threads) {
   constexpr unsigned kMostThreads = 4;
-  if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
+  if (threads == 0) threads = std::min(usableCores(), kMostThreads);
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, count));
   std::atomic<std::size_t> next{0};
   std::exception_ptr failure;

@@ -244,7 +244,8 @@ struct LayerFilter : btOverlapFilterCallback {
   }
 };
 
-// Bullet skips pairs of two non-dynamic objects; a kinematic body still sets off triggers.
+// A kinematic body sets off triggers, but two solids neither of which moves under forces
+// are skipped (a kinematic one against the static track would cost contacts every sub-step).
 // A trigger only needs to know what touches it: those pairs skip Bullet's contact
 // manifolds (a wheel inside a long zone costs a penetration depth search on every
 // sub-step otherwise) and go straight onto the list of touches.
@@ -260,6 +261,8 @@ struct Dispatcher : btCollisionDispatcher {
     const bool aTrigger = !a->hasContactResponse();
     const bool bTrigger = !b->hasContactResponse();
     if ((aTrigger && b->isKinematicObject()) || (bTrigger && a->isKinematicObject())) return true;
+    // Two solids that neither move under forces push nothing and report nothing.
+    if (!aTrigger && !bTrigger && a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) return false;
     return btCollisionDispatcher::needsCollision(a, b);
   }
 

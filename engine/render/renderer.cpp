@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <span>
+#include <string>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -92,6 +94,29 @@ constexpr const char* kPointPos[Renderer::kMaxPointLights] = {"uPointPos[0]", "u
 constexpr const char* kPointColor[Renderer::kMaxPointLights] = {"uPointColor[0]", "uPointColor[1]", "uPointColor[2]",
                                                                 "uPointColor[3]"};
 
+// Mesh shader variants, so plain colours skip the texture fetch, unlit meshes the
+// lighting, and only meshes in reach of the head light or a lamp pay for them. The
+// software rasteriser works out both sides of a branch, so the head light and the lamps
+// are variants of their own, and the lamps by how many reach the mesh (1, 2, or up to 4).
+constexpr int kLampSlots[] = {1, 2, 4};
+int lampClass(int lamps) { return lamps <= 1 ? 0 : lamps == 2 ? 1 : 2; }
+int meshVariant(bool unlit, bool textured, bool spot, int lamps) {
+  const int tex = textured ? 1 : 0;
+  if (unlit) return tex;
+  if (lamps == 0) return 2 + (spot ? 2 : 0) + tex;
+  return 6 + 4 * lampClass(lamps) + (spot ? 2 : 0) + tex;
+}
+std::string meshDefines(int variant) {
+  std::string d;
+  if (variant >= 2) d += "#define LIT\n";
+  if (variant >= 4) d += "#define DYNAMIC\n";
+  const int lights = variant >= 6 ? (variant - 6) % 4 : variant;
+  if ((variant >= 6 && lights >= 2) || variant == 4 || variant == 5) d += "#define SPOT\n";
+  if (variant >= 6) d += "#define LAMPS " + std::to_string(kLampSlots[(variant - 6) / 4]) + "\n";
+  if (variant % 2 == 1) d += "#define TEXTURED\n";
+  return d;
+}
+
 const Environment& defaultEnvironment() {
   static const Environment env;
   return env;
@@ -105,29 +130,17 @@ Renderer::Renderer(bool gles) : gles_(gles) {
   std::string error;
   bool built = skyProgram_->build(gl::shaders::kSkyVertex, gl::shaders::kSkyFragment, gles, error) &&
                upscaleProgram_->build(gl::shaders::kUpscaleVertex, gl::shaders::kUpscaleFragment, gles, error);
-  // Variants by what a draw needs, so plain colours skip the texture fetch, lamps skip
-  // the lighting and only meshes in reach of the head light or a lamp pay for them.
-  // The software rasteriser works out both sides of a branch, so the head light and the
-  // lamps are separate variants: a mesh only the head light reaches skips the lamp loop.
-  const char* defines[] = {"",
-                           "#define TEXTURED\n",
-                           "#define LIT\n",
-                           "#define LIT\n#define TEXTURED\n",
-                           "#define LIT\n#define DYNAMIC\n#define SPOT\n",
-                           "#define LIT\n#define DYNAMIC\n#define SPOT\n#define TEXTURED\n",
-                           "#define LIT\n#define DYNAMIC\n#define LAMPS\n",
-                           "#define LIT\n#define DYNAMIC\n#define LAMPS\n#define TEXTURED\n",
-                           "#define LIT\n#define DYNAMIC\n#define SPOT\n#define LAMPS\n",
-                           "#define LIT\n#define DYNAMIC\n#define SPOT\n#define LAMPS\n#define TEXTURED\n"};
   const char* screenDefines[] = {"#define TINTED\n", "", "#define FLAT\n"};
   for (std::size_t i = 0; built && i < screenPrograms_.size(); ++i) {
     screenPrograms_[i] = std::make_unique<gl::Program>();
     built = screenPrograms_[i]->build(gl::shaders::kScreenVertex, gl::shaders::kScreenFragment, gles, error,
                                       screenDefines[i]);
   }
-  for (std::size_t i = 0; built && i < meshPrograms_.size(); ++i) {
-    meshPrograms_[i] = std::make_unique<gl::Program>();
-    built = meshPrograms_[i]->build(gl::shaders::kMeshVertex, gl::shaders::kMeshFragment, gles, error, defines[i]);
+  // The plainest and the fullest mesh variant now, so that a shader that does not build
+  // shows here; the others when first drawn with.
+  if (built) {
+    built = meshProgram(0) && meshProgram(kMeshVariants - 1);
+    if (!built) error = "a mesh shader does not build";
   }
   if (!built) {
     log::error("render: ", error);
@@ -198,6 +211,20 @@ Renderer::~Renderer() {
   if (clampSampler_) glDeleteSamplers(1, &clampSampler_);
   if (unshrunkSampler_) glDeleteSamplers(1, &unshrunkSampler_);
   if (exactSampler_) glDeleteSamplers(1, &exactSampler_);
+}
+
+gl::Program* Renderer::meshProgram(int variant) {
+  const auto v = static_cast<std::size_t>(variant);
+  if (meshPrograms_[v] || meshVariantFailed_[v]) return meshPrograms_[v].get();
+  auto program = std::make_unique<gl::Program>();
+  std::string error;
+  if (!program->build(gl::shaders::kMeshVertex, gl::shaders::kMeshFragment, gles_, error, meshDefines(variant))) {
+    meshVariantFailed_[v] = true;
+    log::error("render: mesh shader ", variant, ": ", error);
+    return nullptr;
+  }
+  meshPrograms_[v] = std::move(program);
+  return meshPrograms_[v].get();
 }
 
 void Renderer::shutdown(Engine&) { setTextMeasure({}); }
@@ -532,27 +559,6 @@ void Renderer::drawScene(Engine& engine, int width, int height, bool offscreen) 
     return glm::distance(a->transform().position(), camPos) < glm::distance(b->transform().position(), camPos);
   });
   const int pointCount = std::min<int>(kMaxPointLights, static_cast<int>(view.points.size()));
-  for (auto& program : meshPrograms_) {
-    gl::Program& p = *program;
-    p.use();
-    glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    uniform3(p, "uCameraPos", camPos);
-    uniform3(p, "uToSun", -sunDir);
-    uniform3(p, "uSunColor", sunColor);
-    uniform3(p, "uAmbientAbove", env.ambient * glm::mix(glm::vec3(1.25f), env.skyTop * 2.0f, 0.3f));
-    uniform3(p, "uAmbientBelow", env.ambient * glm::vec3(0.78f, 0.72f, 0.64f));
-    uniform3(p, "uFogColor", env.fogColor);
-    glUniform2f(p.uniform("uFogRange"), env.fogStart, env.fogEnd);
-    glUniform1i(p.uniform("uTexture"), 0);
-    if (view.spot) {
-      const Light& l = *view.spot;
-      const float half = glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f);
-      uniform3(p, "uSpotPos", l.transform().position());
-      uniform3(p, "uSpotDir", glm::normalize(l.transform().forward()));
-      uniform3(p, "uSpotColor", l.color * l.intensity);
-      uniform3(p, "uSpotShape", {std::max(l.range, 0.01f), std::cos(half), std::cos(half * 0.7f)});
-    }
-  }
   struct Lamp {
     glm::vec4 positionRange;
     glm::vec3 color;
@@ -600,9 +606,32 @@ void Renderer::drawScene(Engine& engine, int width, int height, bool offscreen) 
       for (std::size_t i = 0; i < lamps.size(); ++i)
         if (reaches(lamps[i].positionRange)) q.lampMask |= 1u << i;
     }
-    const int lights = (q.spot ? 1 : 0) + (q.lampMask ? 2 : 0);  // 1 head light, 2 lamps, 3 both
-    q.variant = (m.unlit ? 0 : 2 + 2 * lights) + (m.texture ? 1 : 0);
+    q.variant = meshVariant(m.unlit, m.texture != nullptr, q.spot, std::popcount(q.lampMask));
+    if (!meshProgram(q.variant)) continue;
     (m.transparent || m.color.a < 1.0f ? transparent : opaque).push_back(q);
+  }
+  // The frame's light and view, for every variant built (this frame's are by now).
+  for (auto& program : meshPrograms_) {
+    if (!program) continue;
+    gl::Program& p = *program;
+    p.use();
+    glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    uniform3(p, "uCameraPos", camPos);
+    uniform3(p, "uToSun", -sunDir);
+    uniform3(p, "uSunColor", sunColor);
+    uniform3(p, "uAmbientAbove", env.ambient * glm::mix(glm::vec3(1.25f), env.skyTop * 2.0f, 0.3f));
+    uniform3(p, "uAmbientBelow", env.ambient * glm::vec3(0.78f, 0.72f, 0.64f));
+    uniform3(p, "uFogColor", env.fogColor);
+    glUniform2f(p.uniform("uFogRange"), env.fogStart, env.fogEnd);
+    glUniform1i(p.uniform("uTexture"), 0);
+    if (view.spot) {
+      const Light& l = *view.spot;
+      const float half = glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f);
+      uniform3(p, "uSpotPos", l.transform().position());
+      uniform3(p, "uSpotDir", glm::normalize(l.transform().forward()));
+      uniform3(p, "uSpotColor", l.color * l.intensity);
+      uniform3(p, "uSpotShape", {std::max(l.range, 0.01f), std::cos(half), std::cos(half * 0.7f)});
+    }
   }
   // Near to far saves the software rasteriser shading pixels that are then covered.
   // (by the nearest point of their bounds, so the ground under the camera goes first), in
@@ -631,8 +660,10 @@ void Renderer::drawScene(Engine& engine, int width, int height, bool offscreen) 
       current = q.variant;
     }
     const Material& m = q.renderer->material;
-    if (q.variant >= 4) {
-      // Only the lights that reach this mesh are worked out for its pixels.
+    if (q.lampMask) {
+      // Only the lamps that reach this mesh are worked out for its pixels; slots the
+      // variant has beyond them get a lamp that adds nothing.
+      const int slots = kLampSlots[lampClass(std::popcount(q.lampMask))];
       int count = 0;
       for (std::size_t i = 0; i < lamps.size(); ++i) {
         if (!(q.lampMask & (1u << i))) continue;
@@ -640,7 +671,10 @@ void Renderer::drawScene(Engine& engine, int width, int height, bool offscreen) 
         uniform3(p, kPointColor[count], lamps[i].color);
         ++count;
       }
-      glUniform1i(p.uniform("uPointCount"), count);
+      for (; count < slots; ++count) {
+        glUniform4f(p.uniform(kPointPos[count]), 0.0f, 0.0f, 0.0f, 1.0f);
+        uniform3(p, kPointColor[count], glm::vec3(0.0f));
+      }
     }
     glUniformMatrix4fv(p.uniform("uModel"), 1, GL_FALSE, glm::value_ptr(q.model));
     const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(q.model));

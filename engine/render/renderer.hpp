@@ -131,7 +131,14 @@ class Renderer : public EngineModule {
 
   bool gles_;
   bool ok_ = false;
-  std::array<std::unique_ptr<gl::Program>, 10> meshPrograms_;
+  // Mesh shader variants by what a draw needs (see meshVariant in the source), each built
+  // when first drawn with: a daylight level uses a few of them, and every one built costs
+  // the driver's memory.
+  static constexpr int kMeshVariants = 18;
+  std::array<std::unique_ptr<gl::Program>, kMeshVariants> meshPrograms_;
+  std::array<bool, kMeshVariants> meshVariantFailed_{};
+  // The variant's program, built now if it is not yet; null if it does not build.
+  gl::Program* meshProgram(int variant);
   std::unique_ptr<gl::Program> skyProgram_, upscaleProgram_;
   // Screen elements: a picture times its tint, a picture alone, a plain rectangle.
   enum ScreenShade { kTinted, kPlain, kFlat };

@@ -78,7 +78,6 @@ uniform vec3 uSpotPos;
 uniform vec3 uSpotDir;
 uniform vec3 uSpotColor;
 uniform vec3 uSpotShape;   // range, cos of the outer half angle, cos of the inner one
-uniform int uPointCount;
 uniform vec4 uPointPos[4]; // xyz, range
 uniform vec3 uPointColor[4];
 
@@ -105,14 +104,12 @@ void main() {
   }
 #endif
 #ifdef LAMPS
-  for (int i = 0; i < uPointCount; ++i) {
+  // LAMPS is how many: a loop of fixed length with no branch in it is unrolled, where a
+  // count from a uniform costs the rasteriser several times the arithmetic itself.
+  for (int i = 0; i < LAMPS; ++i) {
     vec3 toLight = uPointPos[i].xyz - vWorld;
-    float d2 = dot(toLight, toLight);
-    float r = uPointPos[i].w;
-    if (d2 < r * r) {
-      float k = 1.0 - sqrt(d2) / r;
-      light += uPointColor[i] * (k * k);
-    }
+    float k = max(1.0 - sqrt(dot(toLight, toLight)) / uPointPos[i].w, 0.0);
+    light += uPointColor[i] * (k * k);
   }
 #endif
   rgb += surface.rgb * vColor * light;

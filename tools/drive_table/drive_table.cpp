@@ -2,18 +2,42 @@
 // read-out of 50, top speed, coasting loss, braking from the top and from 50, half lever
 // the held brake on the climb, and the buffer stop met at a walk and at a run.
 //   drive_table [TRAIN...]
+// With "ai" first: the speeds at which each model's wheel-driven AI train pulls from a stand
+// with the reference torque, every 5 s for two minutes, on its wheels all the way (the
+// table behind game::driving::aiTrainPullSpeed).
+//   drive_table ai [TRAIN...]
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "content/ai_train_probe.hpp"
 #include "content/drive_probe.hpp"
+#include "game/driving/ai_trains.hpp"
+
+namespace {
+
+int printAiPull(const std::vector<int>& trains) {
+  for (int n : trains) {
+    const content::AiTrainRun run =
+        content::runAiTrain(n, game::driving::kAiPullReferenceTorque, 120.0f, 5.0f, 4000.0f, false);
+    std::printf("    {");
+    for (std::size_t i = 0; i < run.speeds.size(); ++i) std::printf("%s%.3ff", i ? ", " : "", double(run.speeds[i]));
+    std::printf("},  // %d\n", n);
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<int> trains;
-  for (int i = 1; i < argc; ++i) trains.push_back(std::atoi(argv[i]));
+  const bool ai = argc > 1 && std::string(argv[1]) == "ai";
+  for (int i = ai ? 2 : 1; i < argc; ++i) trains.push_back(std::atoi(argv[i]));
   if (trains.empty())
     for (int n = 1; n <= 8; ++n) trains.push_back(n);
+  if (ai) return printAiPull(trains);
   std::printf(
       "| train | lever | start m/s² | 0→50 %% | top km/h | read-out | coasting m/s² | brake from top | avg m/s² | peak m/s² "
       "| brake from 50 %% | half lever km/h | held on 3 %% | on rails | buffers at 2 m/s | at 12 m/s |\n"
