@@ -23,39 +23,66 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr float kStart = 100.0f;
 }  // namespace
 
-AiTrainRun runAiTrain(int model, int torque, float seconds, float every, float crossingAhead, bool cruise) {
-  nlohmann::json level = nlohmann::json::parse(R"({
-    "scene": "Level3", "stops": 1, "trainStart": 40,
-    "route": {"segments": [{"straight": 3000}]},
-    "stations": [{"stop": 2900}],
-    "scenery": {"seed": 5}
-  })");
-  // The crossing lies 1500 m down the player's line: the AI line's start is well beyond the
-  // fog of the standing train's cameras.
-  level["crossings"] = nlohmann::json::array(
-      {{{"signal", 1}, {"at", 1500}, {"angle", 70}, {"before", kStart + crossingAhead}, {"after", 1500}}});
-  level["aiTrains"] = nlohmann::json::array(
-      {{{"kind", "wheels"}, {"train", model}, {"crossing", 1}, {"start", kStart}, {"torque", torque}, {"wake", 40}}});
-  const auto read = parseLevelFile(level.dump(), "ai_train_probe.json");
-  const LevelFile file = std::get<LevelFile>(read);
+namespace {
 
-  const bool wasAllowed = game::driving::AiTrainCruise::allowed;
-  game::driving::AiTrainCruise::allowed = cruise;
-  game::driving::resetStatics();
-  AiTrainRun run;
-  {
-    engine::Engine e;
+// The probe's level: the player's train standing at its start, the crossing 1500 m down its
+// line, so that the AI line's start lies well beyond the fog of its cameras; the AI trains
+// woken at once. Cruising is allowed or not for as long as the level stands.
+struct ProbeLevel {
+  LevelFile file;
+  bool wasAllowed;
+  engine::Engine e;
+
+  ProbeLevel(float before, const nlohmann::json& trains, bool cruise)
+      : file(levelWith(before, trains)), wasAllowed(game::driving::AiTrainCruise::allowed) {
+    game::driving::AiTrainCruise::allowed = cruise;
+    game::driving::resetStatics();
     e.install(std::make_unique<engine::ScreenGui>());
     e.install(std::make_unique<engine::Input>(std::make_unique<engine::LiveInputSource>()));
     engine::installStore(e, engine::PrefsStore::inMemory());
     e.install(std::make_unique<engine::Audio>(std::make_unique<engine::HeadlessAudioBackend>(), engine::ClipLibrary{}));
     e.install(std::make_unique<engine::PhysicsWorld>());
-    e.scenes().add("Level3", [&](engine::SceneBuild& b) { buildLevelFrom(b, file); });
+    e.scenes().add("Level3", [this](engine::SceneBuild& b) { buildLevelFrom(b, file); });
     e.scenes().loadScene("Level3");
     e.frame(kFrame);
-    engine::Scene& scene = e.scenes().activeScene();
-    auto* train = scene.findComponent<game::driving::AiTrainCruise>(true);
-    if (!train || !train->body) return run;
+  }
+  ~ProbeLevel() {
+    game::driving::resetStatics();
+    game::driving::AiTrainCruise::allowed = wasAllowed;
+  }
+  ProbeLevel(const ProbeLevel&) = delete;
+  ProbeLevel& operator=(const ProbeLevel&) = delete;
+
+  static LevelFile levelWith(float before, const nlohmann::json& trains) {
+    nlohmann::json level = nlohmann::json::parse(R"({
+      "scene": "Level3", "stops": 1, "trainStart": 40,
+      "route": {"segments": [{"straight": 3000}]},
+      "stations": [{"stop": 2900}],
+      "scenery": {"seed": 5}
+    })");
+    level["crossings"] =
+        nlohmann::json::array({{{"signal", 1}, {"at", 1500}, {"angle", 70}, {"before", before}, {"after", 1500}}});
+    level["aiTrains"] = trains;
+    return std::get<LevelFile>(parseLevelFile(level.dump(), "ai_train_probe.json"));
+  }
+  static nlohmann::json train(int model, int torque, float start) {
+    return {{"kind", "wheels"}, {"train", model}, {"crossing", 1}, {"start", start}, {"torque", torque}, {"wake", 40}};
+  }
+  std::vector<game::driving::AiTrainCruise*> trains() const {
+    return e.scenes().activeScene().findComponents<game::driving::AiTrainCruise>(true);
+  }
+};
+
+}  // namespace
+
+AiTrainRun runAiTrain(int model, int torque, float seconds, float every, float crossingAhead, bool cruise) {
+  ProbeLevel probe(kStart + crossingAhead, nlohmann::json::array({ProbeLevel::train(model, torque, kStart)}), cruise);
+  engine::Engine& e = probe.e;
+  AiTrainRun run;
+  {
+    const auto trains = probe.trains();
+    if (trains.size() != 1 || !trains.front()->body) return run;
+    game::driving::AiTrainCruise* train = trains.front();
     const bool greenBefore = engine::prefs().getInt(game::keys::SignalSet) == game::driving::kSignalGreen;
     double wokeAt = -1.0, nextSample = 0.0;
     float startAt = 0.0f, lastSpeed = 0.0f;
@@ -88,9 +115,24 @@ AiTrainRun runAiTrain(int model, int torque, float seconds, float every, float c
       }
     }
   }
-  game::driving::resetStatics();
-  game::driving::AiTrainCruise::allowed = wasAllowed;
   return run;
+}
+
+AiTrainsMeeting runTwoAiTrains(int ahead, int behind, float gap, float seconds) {
+  ProbeLevel probe(kStart + gap + 4000.0f,
+                   nlohmann::json::array({ProbeLevel::train(ahead, 50, kStart + gap), ProbeLevel::train(behind, 50, kStart)}),
+                   true);
+  AiTrainsMeeting meeting;
+  const auto trains = probe.trains();
+  if (trains.size() != 2 || !trains[0]->body || !trains[1]->body) return meeting;
+  meeting.touching = trains[0]->contactExtent + trains[1]->contactExtent;
+  for (int f = 0; f < static_cast<int>(seconds / kFrame); ++f) {
+    probe.e.frame(kFrame);
+    meeting.closest = std::min(meeting.closest, glm::distance(trains[0]->body->transform().position(),
+                                                              trains[1]->body->transform().position()));
+    if (f % 60 == 0 && (trains[0]->cruising() || trains[1]->cruising())) ++meeting.cruisingSamples;
+  }
+  return meeting;
 }
 
 }  // namespace content

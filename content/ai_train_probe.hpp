@@ -19,4 +19,13 @@ struct AiTrainRun {
 // on its wheels all the way.
 AiTrainRun runAiTrain(int model, int torque, float seconds, float every, float crossingAhead, bool cruise);
 
+// Two trains at the reference torque on one line, `behind` starting `gap` metres behind
+// `ahead`, for `seconds`, allowed to cruise.
+struct AiTrainsMeeting {
+  float closest = 1e9f;    // the least distance between their bodies' middles
+  float touching = 0.0f;   // that distance when their bodies' ends meet
+  int cruisingSamples = 0; // seconds in which either of them cruised
+};
+AiTrainsMeeting runTwoAiTrains(int ahead, int behind, float gap, float seconds);
+
 }  // namespace content

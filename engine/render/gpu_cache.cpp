@@ -290,6 +290,12 @@ int mipLevels(int width, int height) {
   return levels;
 }
 
+// Mipmaps are for what is drawn smaller than it is held, or has no screen size (a material).
+bool drawnSmaller(glm::vec2 drawn, int width, int height) {
+  return drawn.x <= 0.0f || drawn.y <= 0.0f || drawn.x < static_cast<float>(width) - 0.5f ||
+         drawn.y < static_cast<float>(height) - 0.5f;
+}
+
 // The opaque inset worked out row by row (see TextureCache::opaqueInset), so a picture
 // read in bands needs no copy of itself.
 struct InsetScan {
@@ -335,17 +341,19 @@ void TextureCache::allocate(Entry& e, int width, int height, int levels) {
   }
   e.width = width;
   e.height = height;
+  e.levels = levels;
   held_ += bytes;
   e.bytes = bytes;
 }
 
-void TextureCache::upload(Entry& e, int width, int height, const std::uint8_t* rgba) {
+void TextureCache::upload(Entry& e, int width, int height, const std::uint8_t* rgba, glm::vec2 drawn) {
   const bool sameSize = e.id && e.width == width && e.height == height;
-  if (!sameSize) allocate(e, width, height, mipLevels(width, height));
+  if (!sameSize) allocate(e, width, height, drawnSmaller(drawn, width, height) ? mipLevels(width, height) : 1);
   glBindTexture(GL_TEXTURE_2D, e.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  glGenerateMipmap(GL_TEXTURE_2D);
+  // A video drawn at its size skips this every frame.
+  if (e.levels > 1) glGenerateMipmap(GL_TEXTURE_2D);
 }
 
 void TextureCache::loadAsset(Entry& e, const std::string& name, glm::vec2 drawn) {
@@ -359,11 +367,7 @@ void TextureCache::loadAsset(Entry& e, const std::string& name, glm::vec2 drawn)
     return;
   }
   const int width = std::min(e.wantWidth, reader_.width()), height = std::min(e.wantHeight, reader_.height());
-  // Mipmaps only for what is drawn smaller than it is stored.
-  const bool shrunk = drawn.x <= 0.0f || drawn.y <= 0.0f || drawn.x < static_cast<float>(width) - 0.5f ||
-                      drawn.y < static_cast<float>(height) - 0.5f;
-  const int levels = shrunk ? mipLevels(width, height) : 1;
-  allocate(e, width, height, levels);
+  allocate(e, width, height, drawnSmaller(drawn, width, height) ? mipLevels(width, height) : 1);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   InsetScan scan{width, height};
   auto band = [&](int y, int rows, const std::uint8_t* rgba) {
@@ -375,7 +379,7 @@ void TextureCache::loadAsset(Entry& e, const std::string& name, glm::vec2 drawn)
     release(e);
     return;
   }
-  if (levels > 1) glGenerateMipmap(GL_TEXTURE_2D);
+  if (e.levels > 1) glGenerateMipmap(GL_TEXTURE_2D);
   e.opaqueInset = scan.result();
   e.colour = scan.colour();
 }
@@ -429,7 +433,7 @@ unsigned TextureCache::get(const TextureRef& texture, glm::vec2 resting, glm::ve
     if (texture->width <= 0 || texture->height <= 0 || texture->rgba.size() < bytes) return e.id ? e.id : white_;
     if (fresh || e.revision != texture->revision || !e.id) {
       e.revision = texture->revision;
-      upload(e, texture->width, texture->height, texture->rgba.data());
+      upload(e, texture->width, texture->height, texture->rgba.data(), drawn);
     }
     return e.id;
   }

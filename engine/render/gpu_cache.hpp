@@ -59,8 +59,9 @@ class MeshCache {
 // rests at on screen when that is smaller than the file (the screens' pictures are drawn
 // for screens up to twice the window's size): a help page of 2000 x 1280 drawn at
 // 1250 x 800 keeps 4 MB instead of 13.7 MB with its mipmaps, and comes out sharper than
-// the mipmaps drew it. It gets mipmaps only when it is first seen drawn smaller than
-// that (a pop-up scaling in) or when it is a material; reading it allocates nothing.
+// the mipmaps drew it. Reading it allocates nothing. Any picture, a video's frames too,
+// gets mipmaps only when it is first seen drawn smaller than it is held (a pop-up scaling
+// in) or when it is a material.
 class TextureCache {
  public:
   // Two full-screen pictures of the 1280 x 800 window at twice its size, with their mipmaps.
@@ -103,10 +104,11 @@ class TextureCache {
     float opaqueInset = -1.0f;
     glm::vec4 colour{-1.0f};
     int wantWidth = 0, wantHeight = 0;  // a named asset: the largest size asked for
+    int levels = 0;
   };
   // Makes the entry's texture (new when the size differs), making room for it first.
   void allocate(Entry& entry, int width, int height, int levels);
-  void upload(Entry& entry, int width, int height, const std::uint8_t* rgba);
+  void upload(Entry& entry, int width, int height, const std::uint8_t* rgba, glm::vec2 drawn);
   void loadAsset(Entry& entry, const std::string& name, glm::vec2 drawn);
   void release(Entry& entry);
   void makeRoom(std::size_t incoming);

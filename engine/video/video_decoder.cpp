@@ -113,9 +113,11 @@ bool VideoDecoder::open(const std::string& path, std::string& error) {
   codec_ = av().avcodec_alloc_context3(decoder);
   if (!codec_) return fail("out of memory");
   if (int rc = av().avcodec_parameters_to_context(codec_, stream->codecpar); rc < 0) return fail(averror(rc));
-  // Two threads: the frame loop already runs on another core, and this keeps a 720p
-  // picture well inside a frame on small machines.
+  // Two threads over the slices of a picture, not over whole pictures: each picture in
+  // flight on a thread of its own holds a decoder's state and frames (6 MB for the 720p
+  // splash), and one thread decodes a 720p picture in about a millisecond anyway.
   codec_->thread_count = 2;
+  codec_->thread_type = FF_THREAD_SLICE;
   if (int rc = av().avcodec_open2(codec_, decoder, nullptr); rc < 0) return fail(averror(rc));
   if (codec_->width <= 0 || codec_->height <= 0 || codec_->width > 8192 || codec_->height > 8192)
     return fail("unusable picture size " + std::to_string(codec_->width) + "x" + std::to_string(codec_->height));

@@ -9,7 +9,7 @@
 namespace engine {
 namespace {
 
-constexpr std::size_t kQueuedFrames = 3;
+constexpr std::size_t kQueuedFrames = 2;
 // In front of every screen element the game places.
 constexpr float kFullScreenDepth = 10000.0f;
 // Frame times and the clock are sums of different steps; this keeps a frame that is due

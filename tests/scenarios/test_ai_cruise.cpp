@@ -40,3 +40,12 @@ TEST(AiCruiseTorque, ATrainDrivenAtAnotherTorqueStaysOnItsWheels) {
 }
 
 }  // namespace
+
+// A quicker train behind a slower one on the same line: both cruise while far apart, and
+// they meet on their wheels, the one pushing the other, never one through the other.
+TEST(AiCruiseMeeting, TwoTrainsOnOneLineMeetOnTheirWheels) {
+  const content::AiTrainsMeeting meeting = content::runTwoAiTrains(7, 3, 200.0f, 75.0f);
+  EXPECT_GT(meeting.cruisingSamples, 10);
+  EXPECT_GT(meeting.closest, meeting.touching - 0.5f) << "one train ran into the other";
+  EXPECT_LT(meeting.closest, meeting.touching + 3.0f) << "they never met";
+}
