@@ -300,9 +300,17 @@ bool drawnSmaller(glm::vec2 drawn, int width, int height) {
 // read in bands needs no copy of itself.
 struct InsetScan {
   int width, height, inset = 0;
+  // Whether every texel so far is the first one's colour (a plain dimming layer).
+  bool alike = true, started = false;
+  std::array<std::uint8_t, 4> first{};
   void rows(int y, int count, const std::uint8_t* rgba) {
     for (int r = 0; r < count; ++r, ++y) {
       const std::uint8_t* row = rgba + static_cast<std::size_t>(r) * static_cast<std::size_t>(width) * 4u;
+      if (alike && width > 0) {
+        if (!started) std::copy(row, row + 4, first.begin());
+        started = true;
+        for (int x = 0; alike && x < width; ++x) alike = std::equal(first.begin(), first.end(), row + static_cast<std::size_t>(x) * 4u);
+      }
       const int edge = std::min(y, height - 1 - y);
       if (edge < inset) continue;  // nothing in this row lies farther in than that
       for (int x = 0; x < width; ++x)
@@ -310,6 +318,7 @@ struct InsetScan {
     }
   }
   float result() const { return 2 * inset >= std::min(width, height) ? -1.0f : static_cast<float>(inset); }
+  glm::vec4 colour() const { return alike && started ? glm::vec4(first[0], first[1], first[2], first[3]) / 255.0f : glm::vec4(-1.0f); }
 };
 
 }  // namespace
@@ -372,6 +381,7 @@ void TextureCache::loadAsset(Entry& e, const std::string& name, glm::vec2 drawn)
   }
   if (e.levels > 1) glGenerateMipmap(GL_TEXTURE_2D);
   e.opaqueInset = scan.result();
+  e.colour = scan.colour();
 }
 
 float TextureCache::opaqueInset(int width, int height, const std::uint8_t* rgba) {
@@ -389,7 +399,7 @@ TextureCache::Opaque TextureCache::opaqueInset(const TextureRef& texture) const 
   if (!texture) return {};
   auto it = entries_.find(texture.get());
   if (it == entries_.end() || !it->second.id) return {};
-  return {it->second.opaqueInset, it->second.width, it->second.height};
+  return {it->second.opaqueInset, it->second.width, it->second.height, it->second.colour};
 }
 
 TextureCache::Entry& TextureCache::entryOf(const Texture* texture, bool& fresh) {

@@ -81,6 +81,7 @@ class TextureCache {
   struct Opaque {
     float inset = -1.0f;
     int width = 0, height = 0;
+    glm::vec4 colour{-1.0f};  // every texel's, when all are alike (x < 0 when not)
   };
   Opaque opaqueInset(const TextureRef& texture) const;
   // The same worked out from pixels: the least inset, the same on all four sides, inside
@@ -102,6 +103,7 @@ class TextureCache {
     std::size_t bytes = 0;
     std::uint64_t lastDrawn = 0;
     float opaqueInset = -1.0f;
+    glm::vec4 colour{-1.0f};
     int wantWidth = 0, wantHeight = 0;  // a named asset: the largest size asked for
     int levels = 0;
   };

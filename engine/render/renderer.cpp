@@ -126,10 +126,12 @@ const Environment& defaultEnvironment() {
 
 Renderer::Renderer(bool gles) : gles_(gles) {
   skyProgram_ = std::make_unique<gl::Program>();
-  upscaleProgram_ = std::make_unique<gl::Program>();
+  for (auto& program : upscalePrograms_) program = std::make_unique<gl::Program>();
   std::string error;
   bool built = skyProgram_->build(gl::shaders::kSkyVertex, gl::shaders::kSkyFragment, gles, error) &&
-               upscaleProgram_->build(gl::shaders::kUpscaleVertex, gl::shaders::kUpscaleFragment, gles, error);
+               upscalePrograms_[0]->build(gl::shaders::kUpscaleVertex, gl::shaders::kUpscaleFragment, gles, error) &&
+               upscalePrograms_[1]->build(gl::shaders::kUpscaleVertex, gl::shaders::kUpscaleFragment, gles, error,
+                                          "#define DIMMED\n");
   const char* screenDefines[] = {"#define TINTED\n", "", "#define FLAT\n"};
   for (std::size_t i = 0; built && i < screenPrograms_.size(); ++i) {
     screenPrograms_[i] = std::make_unique<gl::Program>();
@@ -328,7 +330,11 @@ void Renderer::draw(Engine& engine) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
   if (!offscreen) drawScene(engine, width, height, false);
-  else if (sceneWidth != width || sceneHeight != height) drawUpscale(width, height);
+  underlays_ = 0;
+  if (offscreen && (sceneWidth != width || sceneHeight != height)) {
+    foldUnderlays(engine.service<ScreenGui>(), width, height);
+    drawUpscale(width, height);
+  }
   drawScreen(engine, width, height);
   if (!cornerText_.empty()) drawCornerText(width, height);
   texts_->endFrame();
@@ -347,9 +353,11 @@ void Renderer::drawUpscale(int width, int height) {
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glDepthMask(GL_FALSE);
-  gl::Program& p = *upscaleProgram_;
+  const bool dimmed = underlayDim_ != glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+  gl::Program& p = *upscalePrograms_[dimmed ? 1 : 0];
   p.use();
   glUniform1i(p.uniform("uTexture"), 0);
+  if (dimmed) glUniform4fv(p.uniform("uDim"), 1, glm::value_ptr(underlayDim_));
   glActiveTexture(GL_TEXTURE0);
   glBindSampler(0, 0);
   glBindTexture(GL_TEXTURE_2D, sceneColor_);
@@ -364,6 +372,44 @@ void Renderer::drawUpscale(int width, int height) {
   }
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
+}
+
+bool Renderer::hiddenByLater(std::size_t index, const PixelRect& r, const Occluder*& cover) const {
+  const glm::vec4 box(r.x - 1.0f, r.y - 1.0f, r.x + r.width + 1.0f, r.y + r.height + 1.0f);
+  cover = nullptr;
+  for (const Occluder& o : occluders_) {
+    if (o.index <= index) continue;
+    if (contains(o.rect, box)) return true;
+    if (!cover || rectArea(o.rect) > rectArea(cover->rect)) cover = &o;
+  }
+  return false;
+}
+
+void Renderer::foldUnderlays(const ScreenGui* gui, int width, int height) {
+  underlays_ = 0;
+  underlayDim_ = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+  if (!gui) return;
+  const auto& list = gui->drawList();
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const DrawItem& item = list[i];
+    const Occluder* cover = nullptr;
+    const bool drawsNothing = item.color.a <= 0.0f || item.rect.width <= 0.0f || item.rect.height <= 0.0f;
+    if (!drawsNothing && !hiddenByLater(i, item.rect, cover)) {
+      if (item.kind != DrawItem::Kind::Image || item.rect.x > 0.0f || item.rect.y > 0.0f ||
+          item.rect.right() < static_cast<float>(width) || item.rect.top() < static_cast<float>(height))
+        return;
+      glm::vec4 colour(1.0f);
+      if (textures_->get(item.texture, item.restingSize, {item.rect.width, item.rect.height}) != textures_->white()) {
+        colour = textures_->opaqueInset(item.texture).colour;
+        if (colour.x < 0.0f) return;
+      }
+      colour *= glm::vec4(item.color.r, item.color.g, item.color.b, item.color.a);
+      // Blended over what is there: keep (1 - alpha) of it and add the colour times alpha.
+      underlayDim_ = glm::vec4(glm::vec3(underlayDim_) * (1.0f - colour.a) + glm::vec3(colour) * colour.a,
+                               underlayDim_.a * (1.0f - colour.a));
+    }
+    underlays_ = i + 1;
+  }
 }
 
 void Renderer::findOccluders(const ScreenGui* gui) {
@@ -735,7 +781,8 @@ void Renderer::drawScreen(Engine& engine, int width, int height) {
   const auto& list = gui->drawList();
   unsigned sampler = clampSampler_;  // the screen pass starts with it
   const float bigItem = static_cast<float>(width) * static_cast<float>(height) * 0.25f;
-  for (std::size_t index = 0; index < list.size(); ++index) {
+  // The first ones may already be in the stretched 3D view (see foldUnderlays).
+  for (std::size_t index = underlays_; index < list.size(); ++index) {
     const DrawItem& item = list[index];
     if (item.color.a <= 0.0f || item.rect.width <= 0.0f || item.rect.height <= 0.0f) continue;
     PixelRect r = item.rect;
@@ -756,34 +803,31 @@ void Renderer::drawScreen(Engine& engine, int width, int height) {
     }
     // What an opaque element drawn later covers whole is never seen; a large element
     // (a dimming layer) is drawn round the largest such one over it.
-    const glm::vec4 box(r.x - 1.0f, r.y - 1.0f, r.x + r.width + 1.0f, r.y + r.height + 1.0f);
     const Occluder* cover = nullptr;
-    bool hidden = false;
-    for (const Occluder& o : occluders_) {
-      if (o.index <= index) continue;
-      if (contains(o.rect, box)) {
-        hidden = true;
-        break;
-      }
-      if (!cover || rectArea(o.rect) > rectArea(cover->rect)) cover = &o;
-    }
-    if (hidden) continue;
+    if (hiddenByLater(index, r, cover)) continue;
+    glm::vec4 tint(item.color.r, item.color.g, item.color.b, item.color.a);
+    bool flat = false;
     if (item.kind == DrawItem::Kind::Image) {
       texture = textures_->get(item.texture, item.restingSize, {item.rect.width, item.rect.height});
       const gl::TextureCache::Opaque o = textures_->opaqueInset(item.texture);
       texels = {o.width, o.height};
+      // A picture of one colour throughout is that colour on every pixel.
+      if (o.colour.x >= 0.0f) {
+        flat = true;
+        tint *= o.colour;
+      }
     }
     const glm::vec4 whole(r.x, r.y, r.x + r.width, r.y + r.height);
     std::array<glm::vec4, 4> parts;
     const int n = cover && r.width * r.height >= bigItem ? partsOutside(whole, cover->rect, parts) : (parts[0] = whole, 1);
-    const bool flat = texture == textures_->white();
-    const bool tinted = item.color != Color{1.0f, 1.0f, 1.0f, 1.0f};
+    flat = flat || texture == textures_->white();
+    const bool tinted = tint != glm::vec4(1.0f);
     gl::Program& p = *screenPrograms_[flat ? kFlat : tinted ? kTinted : kPlain];
     if (&p != program) {
       p.use();
       program = &p;
     }
-    if (flat || tinted) glUniform4f(p.uniform("uTint"), item.color.r, item.color.g, item.color.b, item.color.a);
+    if (flat || tinted) glUniform4fv(p.uniform("uTint"), 1, glm::value_ptr(tint));
     if (!flat) {
       glBindTexture(GL_TEXTURE_2D, texture);
       const bool unshrunk = texels.x > 0 && texels.y > 0 && r.width >= static_cast<float>(texels.x) &&

@@ -18,6 +18,7 @@
 namespace engine {
 
 class ScreenGui;
+struct PixelRect;
 
 namespace gl {
 struct GpuMesh;
@@ -101,6 +102,16 @@ class Renderer : public EngineModule {
     glm::vec4 rect;
   };
   std::vector<Occluder> occluders_;
+  // Whether the element at `index` lies wholly under a later opaque one; if not, the
+  // largest later one over part of it, or null.
+  bool hiddenByLater(std::size_t index, const PixelRect& rect, const Occluder*& cover) const;
+  // The plain layers of one colour over the whole screen that the draw list starts with
+  // (dimming layers) are put into the stretch of the 3D view instead of drawn over it:
+  // underlays_ is how many of the list are then done, underlayDim_ what they make of the
+  // view's colour (rgb added, a: the share of the view kept).
+  void foldUnderlays(const ScreenGui* gui, int width, int height);
+  std::size_t underlays_ = 0;
+  glm::vec4 underlayDim_{0.0f, 0.0f, 0.0f, 1.0f};
   // The largest of them; zero area when there is none.
   glm::vec4 largestOccluder_{0.0f};
   void buildSky();
@@ -139,7 +150,8 @@ class Renderer : public EngineModule {
   std::array<bool, kMeshVariants> meshVariantFailed_{};
   // The variant's program, built now if it is not yet; null if it does not build.
   gl::Program* meshProgram(int variant);
-  std::unique_ptr<gl::Program> skyProgram_, upscaleProgram_;
+  std::unique_ptr<gl::Program> skyProgram_;
+  std::array<std::unique_ptr<gl::Program>, 2> upscalePrograms_;  // plain, dimmed
   // Screen elements: a picture times its tint, a picture alone, a plain rectangle.
   enum ScreenShade { kTinted, kPlain, kFlat };
   std::array<std::unique_ptr<gl::Program>, 3> screenPrograms_;

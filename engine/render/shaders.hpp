@@ -198,12 +198,22 @@ void main() {
 }
 )";
 
+// DIMMED: with the dimming layers that lie over the whole view put in (uDim: the colour
+// they add, and in a the share of the view they keep), as blending them would.
 inline constexpr const char* kUpscaleFragment = R"(#version 330 core
 in vec2 vUv;
 out vec4 fragColor;
 uniform sampler2D uTexture;
+#ifdef DIMMED
+uniform vec4 uDim;
+#endif
 void main() {
+#ifdef DIMMED
+  vec4 view = texture(uTexture, vUv);
+  fragColor = vec4(view.rgb * uDim.a + uDim.rgb, 1.0 - (1.0 - view.a) * uDim.a);
+#else
   fragColor = texture(uTexture, vUv);
+#endif
 }
 )";
 

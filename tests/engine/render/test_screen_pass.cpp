@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -53,6 +54,31 @@ struct ScreenPassTest : OffscreenWindowTest<kMaxWidth, kMaxHeight> {
       return {rgba[i], rgba[i + 1], rgba[i + 2]};
     }
   };
+
+  // A frame of the sky at half size stretched over 1280 x 800 (its clear colour red, which
+  // shows wherever the view is left out), with what `build` puts over it.
+  static Shot overHalfSizeView(const std::function<void(Scene&)>& build) {
+    Engine e({1280, 800, 1});
+    e.install(std::make_unique<ScreenGui>());
+    Renderer& renderer = e.install(std::make_unique<Renderer>(window->isGles()));
+    renderer.setRenderScale(0.5f);
+    e.scenes().activeScene().createObject("Main Camera").addComponent<Camera>().clearColor = {1, 0, 0, 1};
+    build(e.scenes().activeScene());
+    e.frame(1.0 / 60.0);
+    return Shot{1280, 800, renderer.readPixels(1280, 800)};
+  }
+
+  // Every `step`th pixel left of `width` within two steps of 255 in both.
+  static void expectAlike(const Shot& a, const Shot& b, int width, int step) {
+    int wrong = 0;
+    for (int y = 0; y < a.height; y += step)
+      for (int x = 0; x < width; x += step) {
+        const glm::ivec3 d = glm::abs(a.at(x, y) - b.at(x, y));
+        if (std::max({d.x, d.y, d.z}) > 2 && ++wrong <= 5)
+          ADD_FAILURE() << "pixel (" << x << ", " << y << ") differs by " << std::max({d.x, d.y, d.z});
+      }
+    EXPECT_EQ(wrong, 0);
+  }
 
   static Shot render(Engine& e) {
     Renderer& renderer = e.install(std::make_unique<Renderer>(window->isGles()));
@@ -296,28 +322,39 @@ TEST_F(ScreenPassTest, ScaledSceneFillsTheScreenUnderAFullSizeHud) {
 // under opaque draws nearly the same picture but hides nothing.
 TEST_F(ScreenPassTest, TheViewRoundAnOpaquePictureIsUnchangedWhereItIsSkippedUnderIt) {
   auto shoot = [](float alpha) {
-    Engine e({1280, 800, 1});
-    e.install(std::make_unique<ScreenGui>());
-    Renderer& renderer = e.install(std::make_unique<Renderer>(window->isGles()));
-    renderer.setRenderScale(0.5f);
-    GameObject& cam = e.scenes().activeScene().createObject("Main Camera");
-    cam.addComponent<Camera>().clearColor = {1, 0, 0, 1};  // shows wherever the view was left out
-    auto& img = e.scenes().activeScene().createObject("page").addComponent<ScreenImage>();
-    img.texture = Texture::named("ui/help_1");
-    img.pixelInset = {140.5f, 80.25f, 1000.0f, 640.0f};
-    img.color = {1, 1, 1, alpha};
-    e.frame(1.0 / 60.0);
-    return Shot{1280, 800, renderer.readPixels(1280, 800)};
+    return overHalfSizeView([alpha](Scene& scene) {
+      auto& img = scene.createObject("page").addComponent<ScreenImage>();
+      img.texture = Texture::named("ui/help_1");
+      img.pixelInset = {140.5f, 80.25f, 1000.0f, 640.0f};
+      img.color = {1, 1, 1, alpha};
+    });
   };
-  const Shot hiding = shoot(1.0f), seeing = shoot(0.999f);
-  int wrong = 0;
-  for (int y = 0; y < 800; ++y)
-    for (int x = 0; x < 1280; ++x) {
-      const glm::ivec3 d = glm::abs(hiding.at(x, y) - seeing.at(x, y));
-      if (std::max({d.x, d.y, d.z}) > 2 && ++wrong <= 5)
-        ADD_FAILURE() << "pixel (" << x << ", " << y << ") differs by " << std::max({d.x, d.y, d.z});
-    }
-  EXPECT_EQ(wrong, 0);
+  expectAlike(shoot(1.0f), shoot(0.999f), 1280, 1);
+}
+
+// Dimming layers over the whole screen are put into the stretch of the 3D view rather
+// than blended over it; the screen must come out as blending them gives, which layers a
+// pixel short of the screen's edge still get.
+TEST_F(ScreenPassTest, DimmingLayersOverTheWholeViewDarkenItAsBlendingThemWould) {
+  auto shoot = [](float width) {
+    return overHalfSizeView([width](Scene& scene) {
+      const struct {
+        const char* picture;  // a picture of one colour, or none for a plain rectangle
+        Color tint;
+      } layers[] = {{nullptr, {0.2f, 0.4f, 1.0f, 0.5f}}, {"ui/black", {1, 1, 1, 0.7f}}};
+      for (std::size_t i = 0; i < std::size(layers); ++i) {
+        GameObject& o = scene.createObject("dim" + std::to_string(i));
+        o.transform().localPosition = {0, 0, static_cast<float>(i)};
+        auto& img = o.addComponent<ScreenImage>();
+        if (layers[i].picture) img.texture = Texture::named(layers[i].picture);
+        img.pixelInset = {0.0f, 0.0f, width, 800.0f};
+        img.color = layers[i].tint;
+      }
+    });
+  };
+  const Shot folded = shoot(1280.0f);
+  expectAlike(folded, shoot(1279.0f), 1279, 3);
+  EXPECT_LT(folded.at(640, 700).x, 120) << "the view is dimmed";
 }
 
 TEST_F(ScreenPassTest, RenderScaleStaysInRangeAndSoftwareRasterisersStartLower) {
