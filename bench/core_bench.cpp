@@ -1,7 +1,11 @@
-// Costs of the engine core: the scheduler under load and a frame of idle components.
+// Costs of the engine core: the scheduler under load, a frame of idle components, and
+// reading a full-screen picture (what showing a help page again costs once it has made
+// room on the GPU).
 #include <benchmark/benchmark.h>
 
+#include "engine/core/assets.hpp"
 #include "engine/core/core.hpp"
+#include "engine/core/image.hpp"
 
 using namespace engine;
 
@@ -59,5 +63,31 @@ void BM_IsInvokingAmongTenThousand(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(c.isInvoking("Missing"));
 }
 BENCHMARK(BM_IsInvokingAmongTenThousand);
+
+}  // namespace
+
+namespace {
+
+// A help page (2000 x 1280 in its file) read in bands, at its file's size and at the
+// sizes it is drawn at in a 1280 x 800 window; `whole` decodes it in one piece as
+// downloads are.
+void BM_ReadHelpPage(benchmark::State& state) {
+  const std::string file = (assetsDir() / "ui" / "help_1.png").string();
+  const int width = static_cast<int>(state.range(0)), height = width * 64 / 100;
+  PngBandReader reader;
+  long rows = 0;
+  auto band = [&rows](int, int n, const std::uint8_t*) { rows += n; };
+  for (auto _ : state) {
+    if (!reader.open(file.c_str()) || !reader.read(width, height, band)) state.SkipWithError("cannot read the page");
+  }
+  benchmark::DoNotOptimize(rows);
+}
+BENCHMARK(BM_ReadHelpPage)->Arg(2000)->Arg(1250)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeHelpPageWhole(benchmark::State& state) {
+  const auto file = assetsDir() / "ui" / "help_1.png";
+  for (auto _ : state) benchmark::DoNotOptimize(loadImageFile(file));
+}
+BENCHMARK(BM_DecodeHelpPageWhole)->Unit(benchmark::kMillisecond);
 
 }  // namespace

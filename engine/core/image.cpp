@@ -204,6 +204,18 @@ struct AxisWeights {
   }
 };
 
+// to[0..7] += w * from[0..7], written out so the compiler does it in vector registers.
+inline void addScaled(float* __restrict to, float w, const float* __restrict from) {
+  to[0] += w * from[0];
+  to[1] += w * from[1];
+  to[2] += w * from[2];
+  to[3] += w * from[3];
+  to[4] += w * from[4];
+  to[5] += w * from[5];
+  to[6] += w * from[6];
+  to[7] += w * from[7];
+}
+
 // libpng's memory comes from a block kept between pictures: taking is a bump of an offset,
 // giving back is free until the picture ends. What does not fit comes from malloc, and the
 // block grows to that need before the next picture.
@@ -254,7 +266,7 @@ struct PngBandReader::Impl {
   std::vector<std::uint8_t> row;    // a decoded row of the file
   std::vector<std::uint8_t> whole;  // an interlaced file is read whole first
   std::vector<std::uint8_t> band;
-  std::vector<float> shrunkRow, sums[2];
+  std::vector<float> expanded, shrunkRow, sums[2];
   AxisWeights across, down;
 
   static void onError(png_structp png, png_const_charp text) {
@@ -342,6 +354,7 @@ bool PngBandReader::read(int width, int height, Band band, void* context) {
   if (shrink) {
     m.across.make(sw, dw);
     m.down.make(sh, dh);
+    m.expanded.resize(static_cast<std::size_t>(sw) * 8u);
     m.shrunkRow.resize(static_cast<std::size_t>(dw) * 8u);
     for (auto& s : m.sums) s.assign(static_cast<std::size_t>(dw) * 8u, 0.0f);
   }
@@ -364,32 +377,38 @@ bool PngBandReader::read(int width, int height, Band band, void* context) {
       if (++inBand == Impl::kBandRows) flush();
       return;
     }
-    // Across: sums of colour by alpha, alpha, and plain colour for pixels that end up
-    // wholly see-through.
+    // Every pixel as eight sums: colour by alpha, alpha, and plain colour for pixels that
+    // end up wholly see-through (and one to keep them eight, a vector register's worth).
+    float* e = m.expanded.data();
+    for (int j = 0; j < sw; ++j) {
+      const std::uint8_t* p = src + static_cast<std::size_t>(j) * 4u;
+      float* o = e + static_cast<std::size_t>(j) * 8u;
+      const float r = p[0], g = p[1], b = p[2], a = p[3];
+      o[0] = a * r;
+      o[1] = a * g;
+      o[2] = a * b;
+      o[3] = a;
+      o[4] = r;
+      o[5] = g;
+      o[6] = b;
+      o[7] = 0.0f;
+    }
+    // Across.
     float* h = m.shrunkRow.data();
     for (int x = 0; x < dw; ++x) {
-      float s[7] = {};
-      const int first = m.across.first[static_cast<std::size_t>(x)];
-      for (int j = first; j <= m.across.last(x); ++j) {
-        const float w = m.across.of(x, j);
-        const std::uint8_t* p = src + static_cast<std::size_t>(j) * 4u;
-        const float a = w * p[3];
-        s[0] += a * p[0];
-        s[1] += a * p[1];
-        s[2] += a * p[2];
-        s[3] += a;
-        s[4] += w * p[0];
-        s[5] += w * p[1];
-        s[6] += w * p[2];
-      }
-      std::copy(s, s + 7, h + x * 8);
+      const auto at = static_cast<std::size_t>(x);
+      const float* weight = m.across.weight.data() + m.across.offset[at];
+      const float* from = e + static_cast<std::size_t>(m.across.first[at]) * 8u;
+      float* sum = h + at * 8u;
+      std::fill(sum, sum + 8, 0.0f);
+      for (int k = 0; k < m.across.count[at]; ++k) addScaled(sum, weight[k], from + k * 8);
     }
     // Down: this source row adds to at most two output rows.
     for (int y = nextOut; y < std::min(dh, nextOut + 2); ++y) {
       if (sy < m.down.first[static_cast<std::size_t>(y)] || sy > m.down.last(y)) continue;
       const float w = m.down.of(y, sy);
       float* sum = m.sums[y & 1].data();
-      for (std::size_t i = 0; i < static_cast<std::size_t>(dw) * 8u; ++i) sum[i] += w * h[i];
+      for (std::size_t x = 0; x < static_cast<std::size_t>(dw) * 8u; x += 8) addScaled(sum + x, w, h + x);
     }
     while (nextOut < dh && sy >= m.down.last(nextOut)) {
       float* sum = m.sums[nextOut & 1].data();

@@ -64,8 +64,9 @@ class MeshCache {
 // in) or when it is a material.
 class TextureCache {
  public:
-  // Two full-screen pictures of the 1280 x 800 window at twice its size, with their mipmaps.
-  static constexpr std::size_t kDefaultBudgetBytes = 24u << 20;
+  // Two full-screen pictures of the 1280 x 800 window, held at its size. Reading one again
+  // costs about 20 ms (bench_core's BM_ReadHelpPage).
+  static constexpr std::size_t kDefaultBudgetBytes = 8u << 20;
 
   explicit TextureCache(std::size_t budgetBytes = kDefaultBudgetBytes);
   ~TextureCache();
