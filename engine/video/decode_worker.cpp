@@ -107,9 +107,15 @@ void DecodeWorker::popInto(VideoFrame& out) {
     VideoFrame& f = queue_.front().frame;
     std::swap(out.rgba, f.rgba);
     out.time = f.time;
-    pool_.push_back(std::move(f.rgba));
+    if (f.rgba.capacity() > 0) pool_.push_back(std::move(f.rgba));
     queue_.pop_front();
   }
+}
+
+void DecodeWorker::giveBack(std::vector<std::uint8_t>& rgba) {
+  std::lock_guard lock(mutex_);
+  if (rgba.capacity() > 0) pool_.push_back(std::move(rgba));
+  rgba = {};
 }
 
 void DecodeWorker::refill() { wake_.notify_all(); }

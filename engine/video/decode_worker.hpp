@@ -36,6 +36,8 @@ class DecodeWorker {
   void pop();
   // Takes the front picture's buffer (swapping in the caller's old one) and drops it.
   void popInto(VideoFrame& out);
+  // A picture buffer the caller is done with, for the worker to decode into again.
+  void giveBack(std::vector<std::uint8_t>& rgba);
   // Lets the worker fill the room that pops made. Pops do not wake it themselves: a
   // worker woken in the middle of the frame's pops would contend for the lock, and the
   // frame loop would sleep on it.

@@ -119,6 +119,9 @@ void VideoPlayer::show(VideoFrame& f) {
   ++texture_->revision;
   frame_ = taken_;
   frameTime_ = f.time;
+  // The picture shown before goes straight back to the worker: one buffer fewer in use
+  // (3.7 MB for a 720p video) than keeping it until the next picture is taken.
+  if (worker_) worker_->giveBack(f.rgba);
 }
 
 void VideoPlayer::advance(double dt) {

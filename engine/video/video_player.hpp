@@ -71,7 +71,7 @@ class VideoPlayer : public Component {
 
   TextureRef texture_;
   std::unique_ptr<DecodeWorker> worker_;
-  VideoFrame spare_;  // the buffer swapped out of the texture, handed back to the worker
+  VideoFrame spare_;  // the picture taken from the worker, until it is shown
   double clock_ = 0.0;      // seconds into the current pass
   double interval_ = 0.0;   // how long one frame stays on screen
   double duration_ = 0.0;
