@@ -139,9 +139,11 @@ Renderer::Renderer(bool gles) : gles_(gles) {
                                       screenDefines[i]);
   }
   // The plainest and the fullest mesh variant now, so that a shader that does not build
-  // shows here; the others when first drawn with.
+  // shows here; they are let go again, and every variant is built when first drawn with.
   if (built) {
     built = meshProgram(0) && meshProgram(kMeshVariants - 1);
+    meshPrograms_[0].reset();
+    meshPrograms_[kMeshVariants - 1].reset();
     if (!built) error = "a mesh shader does not build";
   }
   if (!built) {
