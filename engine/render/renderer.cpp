@@ -415,6 +415,7 @@ void Renderer::foldUnderlays(const ScreenGui* gui, int width, int height) {
 void Renderer::findOccluders(const ScreenGui* gui) {
   occluders_.clear();
   largestOccluder_ = glm::vec4(0.0f);
+  largestOccluderIndex_ = ~std::size_t{0};
   if (!gui) return;
   const auto& list = gui->drawList();
   // From the top down: a picture wholly under one found already is never seen, so it is
@@ -440,7 +441,10 @@ void Renderer::findOccluders(const ScreenGui* gui) {
                       std::floor(item.rect.x + item.rect.width - margin.x), std::floor(item.rect.y + item.rect.height - margin.y));
     if (rectArea(r) <= 0.0f) continue;
     occluders_.push_back({i, r});
-    if (rectArea(r) > rectArea(largestOccluder_)) largestOccluder_ = r;
+    if (rectArea(r) > rectArea(largestOccluder_)) {
+      largestOccluder_ = r;
+      largestOccluderIndex_ = i;
+    }
   }
 }
 
@@ -819,7 +823,13 @@ void Renderer::drawScreen(Engine& engine, int width, int height) {
     }
     const glm::vec4 whole(r.x, r.y, r.x + r.width, r.y + r.height);
     std::array<glm::vec4, 4> parts;
-    const int n = cover && r.width * r.height >= bigItem ? partsOutside(whole, cover->rect, parts) : (parts[0] = whole, 1);
+    // The solid middle of the largest opaque element is drawn without blending: the
+    // stretch of the 3D view and the dimming layers leave it out, so what is under it is
+    // not this frame's anyway.
+    const bool solidMiddle = index == largestOccluderIndex_ && rectArea(largestOccluder_) > 0.0f;
+    const int n = solidMiddle                                ? partsOutside(whole, largestOccluder_, parts)
+                  : cover && r.width * r.height >= bigItem ? partsOutside(whole, cover->rect, parts)
+                                                             : (parts[0] = whole, 1);
     flat = flat || texture == textures_->white();
     const bool tinted = tint != glm::vec4(1.0f);
     gl::Program& p = *screenPrograms_[flat ? kFlat : tinted ? kTinted : kPlain];
@@ -840,13 +850,16 @@ void Renderer::drawScreen(Engine& engine, int width, int height) {
         sampler = wanted;
       }
     }
-    for (int i = 0; i < n; ++i) {
-      const glm::vec4 part = parts[static_cast<std::size_t>(i)];
+    for (int i = 0; i <= n; ++i) {
+      if (i == n && !solidMiddle) break;
+      const glm::vec4 part = i < n ? parts[static_cast<std::size_t>(i)] : largestOccluder_;
+      if (i == n) glDisable(GL_BLEND);
       glUniform4f(program->uniform("uRect"), part.x - kEdgeBias, part.y - kEdgeBias, part.z - part.x, part.w - part.y);
       if (!flat)
         glUniform4f(program->uniform("uUvRect"), (part.x - r.x) / r.width, (part.y - r.y) / r.height,
                     (part.z - part.x) / r.width, (part.w - part.y) / r.height);
       glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+      if (i == n) glEnable(GL_BLEND);
     }
     ++stats_.screenItems;
   }

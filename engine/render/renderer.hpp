@@ -114,6 +114,7 @@ class Renderer : public EngineModule {
   glm::vec4 underlayDim_{0.0f, 0.0f, 0.0f, 1.0f};
   // The largest of them; zero area when there is none.
   glm::vec4 largestOccluder_{0.0f};
+  std::size_t largestOccluderIndex_ = ~std::size_t{0};
   void buildSky();
   void drawSky(const glm::mat4& rotationOnly, const Environment& env, glm::vec3 sunDir, glm::vec3 sunColor);
 
