@@ -202,6 +202,8 @@ TEST(PngBandReader, RefusesWhatIsNotAWholePngAndReadsTheNextFileAfterIt) {
   EXPECT_FALSE(reader.open("/nonexistent-dir/x.png"));
   EXPECT_FALSE(reader.open(text.c_str()));
   EXPECT_FALSE(reader.open(good.c_str(), 64 * 63)) << "over the pixel cap";
+  const auto wide = bands::written("trainsim_test_wide.png", 8193, 1, std::vector<std::uint8_t>(8193 * 4, 7));
+  EXPECT_FALSE(reader.open(wide.c_str())) << "wider than a band may be";
   ASSERT_TRUE(reader.open(cut.c_str())) << "the header is whole";
   int rows = 0;
   auto count = [&rows](int, int n, const std::uint8_t*) { rows += n; };
@@ -210,7 +212,7 @@ TEST(PngBandReader, RefusesWhatIsNotAWholePngAndReadsTheNextFileAfterIt) {
   EXPECT_STRNE(reader.error(), "");
   const bands::Read again = bands::read(reader, good, 64, 64);
   EXPECT_TRUE(again.ok) << reader.error();
-  for (const auto& f : {good, cut, text}) std::filesystem::remove(f);
+  for (const auto& f : {good, cut, text, wide}) std::filesystem::remove(f);
 }
 
 TEST(PictureWorker, DecodesOffTheCallersThreadAndStopsWhenGone) {
