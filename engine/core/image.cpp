@@ -255,6 +255,8 @@ struct PngArena {
 
 }  // namespace
 
+constexpr png_uint_32 kMaxBandWidth = 8192;
+
 struct PngBandReader::Impl {
   static constexpr int kBandRows = 32;
   std::FILE* file = nullptr;
@@ -325,7 +327,9 @@ bool PngBandReader::open(const char* path, std::size_t maxPixels) {
   png_uint_32 w = 0, h = 0;
   int depth = 0, type = 0, interlace = 0;
   png_get_IHDR(m.png, m.info, &w, &h, &depth, &type, &interlace, nullptr, nullptr);
-  if (!fits(w, h, maxPixels)) return m.fail("larger than pictures may be");
+  // The working rows grow with the width (32 bytes a pixel while shrinking): no picture of
+  // the game is near this.
+  if (!fits(w, h, maxPixels) || w > kMaxBandWidth) return m.fail("larger than pictures may be");
   // Whatever the file holds comes out as 8-bit RGBA.
   if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(m.png);
   if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(m.png);

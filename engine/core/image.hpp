@@ -46,7 +46,7 @@ class PngBandReader {
   PngBandReader& operator=(const PngBandReader&) = delete;
 
   // Opens the file and reads its header. False when it cannot be opened, is not a PNG we
-  // can read or has more than maxPixels (the reason is in error()).
+  // can read, has more than maxPixels or is wider than 8192 (the reason is in error()).
   bool open(const char* path, std::size_t maxPixels = 4096u * 4096u);
   // The file's picture, once open.
   int width() const;

@@ -130,13 +130,25 @@ std::filesystem::path written(const char* name, int width, int height, const std
 }  // namespace bands
 
 TEST(PngBandReader, AtTheFilesSizeGivesWhatTheWholeDecoderGives) {
-  std::vector<std::uint8_t> busy(67 * 45 * 4);
-  for (std::size_t i = 0; i < busy.size(); ++i) busy[i] = static_cast<std::uint8_t>(i * 37 + i / 7);
-  const auto rgbaFile = bands::written("trainsim_test_bands.png", 67, 45, busy);
+  // A palette picture with see-through entries (every picture of the game is one), and
+  // 8-bit files of the other layouts, taller than a band, one of them interlaced.
+  const struct {
+    const char* name;
+    int type;
+    bool interlaced;
+  } layouts[] = {{"trainsim_test_rgba.png", PNG_COLOR_TYPE_RGB_ALPHA, false},
+                 {"trainsim_test_rgb.png", PNG_COLOR_TYPE_RGB, false},
+                 {"trainsim_test_grey.png", PNG_COLOR_TYPE_GRAY, false},
+                 {"trainsim_test_grey_alpha.png", PNG_COLOR_TYPE_GRAY_ALPHA, false},
+                 {"trainsim_test_interlaced.png", PNG_COLOR_TYPE_RGB_ALPHA, true}};
+  std::vector<std::filesystem::path> files = {engine::assetsDir() / "ui" / "dim.png"};
+  for (const auto& l : layouts) {
+    files.push_back(std::filesystem::temp_directory_path() / l.name);
+    ASSERT_TRUE(picture_samples::writePngFile(files.back().c_str(), 67, 45, l.type, 8, l.interlaced,
+                                              [](int x, int y, int c) { return (x * 37 + y * 11 + c * 71) & 255u; }));
+  }
   engine::PngBandReader reader;
-  // A palette picture with see-through entries (every picture of the game is one), and an
-  // RGBA one taller than a band.
-  for (const auto& file : {engine::assetsDir() / "ui" / "dim.png", rgbaFile}) {
+  for (const auto& file : files) {
     SCOPED_TRACE(file.string());
     const engine::TextureRef whole = engine::loadImageFile(file);
     ASSERT_TRUE(whole);
@@ -146,7 +158,7 @@ TEST(PngBandReader, AtTheFilesSizeGivesWhatTheWholeDecoderGives) {
     EXPECT_EQ(r.height, whole->height);
     EXPECT_EQ(r.rgba, whole->rgba);
   }
-  std::filesystem::remove(rgbaFile);
+  for (std::size_t i = 1; i < files.size(); ++i) std::filesystem::remove(files[i]);
 }
 
 TEST(PngBandReader, ShrinksByAreaWithSeeThroughPixelsLendingNoColour) {
@@ -190,6 +202,8 @@ TEST(PngBandReader, RefusesWhatIsNotAWholePngAndReadsTheNextFileAfterIt) {
   EXPECT_FALSE(reader.open("/nonexistent-dir/x.png"));
   EXPECT_FALSE(reader.open(text.c_str()));
   EXPECT_FALSE(reader.open(good.c_str(), 64 * 63)) << "over the pixel cap";
+  const auto wide = bands::written("trainsim_test_wide.png", 8193, 1, std::vector<std::uint8_t>(8193 * 4, 7));
+  EXPECT_FALSE(reader.open(wide.c_str())) << "wider than a band may be";
   ASSERT_TRUE(reader.open(cut.c_str())) << "the header is whole";
   int rows = 0;
   auto count = [&rows](int, int n, const std::uint8_t*) { rows += n; };
@@ -198,7 +212,7 @@ TEST(PngBandReader, RefusesWhatIsNotAWholePngAndReadsTheNextFileAfterIt) {
   EXPECT_STRNE(reader.error(), "");
   const bands::Read again = bands::read(reader, good, 64, 64);
   EXPECT_TRUE(again.ok) << reader.error();
-  for (const auto& f : {good, cut, text}) std::filesystem::remove(f);
+  for (const auto& f : {good, cut, text, wide}) std::filesystem::remove(f);
 }
 
 TEST(PictureWorker, DecodesOffTheCallersThreadAndStopsWhenGone) {
