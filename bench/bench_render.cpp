@@ -4,7 +4,19 @@
 // dimmed world) and the HUD alone. Each run draws 600 frames and reports the median and
 // the 95th percentile in milliseconds. Set TRAINSIM_BENCH_SHOT to a folder to also get a
 // PNG of each to look at.
+//
+// Wall time on shared cores moves with the machine's load; instructions per frame do not.
+// TRAINSIM_BENCH_FRAMES=N draws N timed frames after three more warm-up frames, and under
+// callgrind counts only those (every thread, the rasteriser's included):
+//   taskset -c 0 env TRAINSIM_BENCH_FRAMES=4 LP_NUM_THREADS=2 valgrind --tool=callgrind
+//     --instr-atstart=no --separate-threads=yes build/bench/bench_render --benchmark_filter=BM_DriveTestFrame/
 #include <benchmark/benchmark.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -83,10 +95,19 @@ void timeFrames(benchmark::State& state, const char* scene, float renderScale = 
     std::vector<double> ms, cpuMs;
     std::size_t mostTriangles = 0;
     int mostMeshes = 0;
+    const char* counted = std::getenv("TRAINSIM_BENCH_FRAMES");
+    const int frames = counted ? std::clamp(std::atoi(counted), 1, kFrames) : kFrames;
+    if (counted) {
+      for (int i = 0; i < 3; ++i) {
+        e.frame(1.0 / 60.0);
+        engine::Renderer::finish();
+      }
+      CALLGRIND_START_INSTRUMENTATION;
+    }
     for (auto _ : state) {
       ms.clear();
       cpuMs.clear();
-      for (int i = 0; i < kFrames; ++i) {
+      for (int i = 0; i < frames; ++i) {
         // The view turns slowly, as a following camera does on a curve.
         if (camera) camera->transform().rotate({0.0f, 0.05f, 0.0f}, true);
         const auto t0 = std::chrono::steady_clock::now();
@@ -99,6 +120,7 @@ void timeFrames(benchmark::State& state, const char* scene, float renderScale = 
         mostMeshes = std::max(mostMeshes, renderer.stats().meshesDrawn);
       }
     }
+    if (counted) CALLGRIND_STOP_INSTRUMENTATION;
     std::sort(ms.begin(), ms.end());
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
