@@ -81,6 +81,24 @@ bool contains(glm::vec4 outer, glm::vec4 inner) {
 
 float rectArea(glm::vec4 r) { return r.z > r.x && r.w > r.y ? (r.z - r.x) * (r.w - r.y) : 0.0f; }
 
+// A screen rectangle as (x0, y0, x1, y1), a pixel wider on every side: what an element
+// must cover to hide it, filtering included.
+glm::vec4 paddedBox(const PixelRect& r) { return {r.x - 1.0f, r.y - 1.0f, r.x + r.width + 1.0f, r.y + r.height + 1.0f}; }
+
+bool drawsNothing(const DrawItem& item) {
+  return item.color.a <= 0.0f || item.rect.width <= 0.0f || item.rect.height <= 0.0f;
+}
+
+unsigned makeSampler(GLint wrap, GLint minFilter, GLint magFilter) {
+  unsigned sampler = 0;
+  glGenSamplers(1, &sampler);
+  glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, wrap);
+  glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrap);
+  glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
+  glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, magFilter);
+  return sampler;
+}
+
 // Measured on llvmpipe at 1280 x 800 on two cores: see the render benchmarks.
 constexpr float kSoftwareRenderScale = 0.5f;
 
@@ -166,30 +184,14 @@ Renderer::Renderer(bool gles) : gles_(gles) {
   glBindVertexArray(0);
 
   // Materials tile and scroll; screen pictures must not bleed in from the opposite edge.
-  glGenSamplers(1, &repeatSampler_);
-  glSamplerParameteri(repeatSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glSamplerParameteri(repeatSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  glSamplerParameteri(repeatSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  glSamplerParameteri(repeatSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glGenSamplers(1, &clampSampler_);
-  glSamplerParameteri(clampSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glSamplerParameteri(clampSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glSamplerParameteri(clampSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  glSamplerParameteri(clampSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  repeatSampler_ = makeSampler(GL_REPEAT, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
+  clampSampler_ = makeSampler(GL_CLAMP_TO_EDGE, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
   // The same for pictures drawn at their size or larger, which never reach the mipmaps:
   // the rasteriser skips working out a level for every pixel.
-  glGenSamplers(1, &unshrunkSampler_);
-  glSamplerParameteri(unshrunkSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glSamplerParameteri(unshrunkSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glSamplerParameteri(unshrunkSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glSamplerParameteri(unshrunkSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  unshrunkSampler_ = makeSampler(GL_CLAMP_TO_EDGE, GL_LINEAR, GL_LINEAR);
   // And for those drawn at exactly their size on whole pixels, where every pixel centre
   // falls on a texel's: the nearest texel is what the filter would give, for less.
-  glGenSamplers(1, &exactSampler_);
-  glSamplerParameteri(exactSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glSamplerParameteri(exactSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glSamplerParameteri(exactSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glSamplerParameteri(exactSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  exactSampler_ = makeSampler(GL_CLAMP_TO_EDGE, GL_NEAREST, GL_NEAREST);
 
   renderScale_ = defaultRenderScale(glRendererName());
   if (texts_->ok()) {
@@ -377,7 +379,7 @@ void Renderer::drawUpscale(int width, int height) {
 }
 
 bool Renderer::hiddenByLater(std::size_t index, const PixelRect& r, const Occluder*& cover) const {
-  const glm::vec4 box(r.x - 1.0f, r.y - 1.0f, r.x + r.width + 1.0f, r.y + r.height + 1.0f);
+  const glm::vec4 box = paddedBox(r);
   cover = nullptr;
   for (const Occluder& o : occluders_) {
     if (o.index <= index) continue;
@@ -395,8 +397,7 @@ void Renderer::foldUnderlays(const ScreenGui* gui, int width, int height) {
   for (std::size_t i = 0; i < list.size(); ++i) {
     const DrawItem& item = list[i];
     const Occluder* cover = nullptr;
-    const bool drawsNothing = item.color.a <= 0.0f || item.rect.width <= 0.0f || item.rect.height <= 0.0f;
-    if (!drawsNothing && !hiddenByLater(i, item.rect, cover)) {
+    if (!drawsNothing(item) && !hiddenByLater(i, item.rect, cover)) {
       if (item.kind != DrawItem::Kind::Image || item.rect.x > 0.0f || item.rect.y > 0.0f ||
           item.rect.right() < static_cast<float>(width) || item.rect.top() < static_cast<float>(height))
         return;
@@ -426,8 +427,7 @@ void Renderer::findOccluders(const ScreenGui* gui) {
     const DrawItem& item = list[i];
     if (item.kind != DrawItem::Kind::Image || item.color.a < 1.0f || item.rect.width <= 0.0f || item.rect.height <= 0.0f)
       continue;
-    const glm::vec4 box(item.rect.x - 1.0f, item.rect.y - 1.0f, item.rect.x + item.rect.width + 1.0f,
-                        item.rect.y + item.rect.height + 1.0f);
+    const glm::vec4 box = paddedBox(item.rect);
     if (std::any_of(occluders_.begin(), occluders_.end(), [&box](const Occluder& o) { return contains(o.rect, box); }))
       continue;
     // Loads it on first sight.
@@ -790,7 +790,7 @@ void Renderer::drawScreen(Engine& engine, int width, int height) {
   // The first ones may already be in the stretched 3D view (see foldUnderlays).
   for (std::size_t index = underlays_; index < list.size(); ++index) {
     const DrawItem& item = list[index];
-    if (item.color.a <= 0.0f || item.rect.width <= 0.0f || item.rect.height <= 0.0f) continue;
+    if (drawsNothing(item)) continue;
     PixelRect r = item.rect;
     unsigned texture = 0;
     glm::ivec2 texels(0);
@@ -852,16 +852,18 @@ void Renderer::drawScreen(Engine& engine, int width, int height) {
         sampler = wanted;
       }
     }
-    for (int i = 0; i <= n; ++i) {
-      if (i == n && !solidMiddle) break;
-      const glm::vec4 part = i < n ? parts[static_cast<std::size_t>(i)] : largestOccluder_;
-      if (i == n) glDisable(GL_BLEND);
+    auto drawPart = [&](glm::vec4 part) {
       glUniform4f(program->uniform("uRect"), part.x - kEdgeBias, part.y - kEdgeBias, part.z - part.x, part.w - part.y);
       if (!flat)
         glUniform4f(program->uniform("uUvRect"), (part.x - r.x) / r.width, (part.y - r.y) / r.height,
                     (part.z - part.x) / r.width, (part.w - part.y) / r.height);
       glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-      if (i == n) glEnable(GL_BLEND);
+    };
+    for (int i = 0; i < n; ++i) drawPart(parts[static_cast<std::size_t>(i)]);
+    if (solidMiddle) {
+      glDisable(GL_BLEND);
+      drawPart(largestOccluder_);
+      glEnable(GL_BLEND);
     }
     ++stats_.screenItems;
   }
