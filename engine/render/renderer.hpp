@@ -160,7 +160,7 @@ class Renderer : public EngineModule {
   gl::Program* program(std::unique_ptr<gl::Program>& slot, std::size_t index);
   std::uint32_t programsFailed_ = 0;  // by place in the library: logged once, not tried again
   std::unique_ptr<gl::Program> skyProgram_;
-  std::array<std::unique_ptr<gl::Program>, 2> upscalePrograms_;  // plain, dimmed
+  std::unique_ptr<gl::Program> upscaleProgram_;
   // Screen elements: a picture times its tint, a picture alone, a plain rectangle.
   enum ScreenShade { kTinted, kPlain, kFlat };
   std::array<std::unique_ptr<gl::Program>, 3> screenPrograms_;
