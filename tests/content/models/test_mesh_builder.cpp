@@ -63,12 +63,45 @@ TEST(MeshBuilder, ClosedPrimitivesFaceOutwards) {
       {"prism", [&](MeshBuilder& b) { b.prism(hexagon, -1, 2); }, centre({0, 0, 0.5f})},
       {"lathe with a waist", [&](MeshBuilder& b) { b.lathe(vase, 10, Shading::Flat); },
        [](glm::vec3 mid) { return glm::vec3(0, std::clamp(mid.y, 0.01f, 1.59f), 0); }},
+      {"smooth lathe with a waist", [&](MeshBuilder& b) { b.lathe(vase, 10, Shading::Smooth); },
+       [](glm::vec3 mid) { return glm::vec3(0, std::clamp(mid.y, 0.01f, 1.59f), 0); }},
       {"sweep along a bend", [&](MeshBuilder& b) { b.sweep(hexagon, arc, true, false); }, nearArc},
   };
   for (const auto& c : cases) {
     MeshBuilder b;
     c.add(b);
     expectOutward(b.take(), c.inside, c.name);
+  }
+}
+
+TEST(MeshBuilder, SmoothLathesShareTheRingsWhereNoCreaseParts) {
+  // (segments + 1) vertices a ring: an ellipsoid's rings are all shared, a capped
+  // cylinder's edges meet at creases and keep their own.
+  const struct {
+    const char* name;
+    std::function<void(MeshBuilder&)> add;
+    std::size_t vertices;
+  } cases[] = {
+      {"ellipsoid", [](MeshBuilder& b) { b.ellipsoid({0, 0, 0}, {1, 2, 1}, 8, 5); }, 6 * 9},
+      {"capped cylinder", [](MeshBuilder& b) { b.cylinder({0, 0, 0}, {0, 1, 0}, 0.5f, 6); }, 3 * 2 * 7},
+      {"flat lathe", [](MeshBuilder& b) {
+         const glm::vec2 profile[] = {{0.5f, 0}, {0.7f, 0.5f}, {0.6f, 1.0f}};
+         b.lathe(profile, 6, Shading::Flat);
+       }, 2 * 2 * 7},
+  };
+  for (const auto& c : cases) {
+    MeshBuilder b;
+    c.add(b);
+    const engine::Mesh m = b.take();
+    EXPECT_EQ(m.positions.size(), c.vertices) << c.name;
+    // A shared vertex has one normal: the normal at a crease must stay each side's own.
+    for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+      const glm::vec3 a = m.positions[m.indices[i]], bb = m.positions[m.indices[i + 1]], cc = m.positions[m.indices[i + 2]];
+      const glm::vec3 n = glm::cross(bb - a, cc - a);
+      if (glm::length(n) < 1e-8f) continue;
+      for (std::size_t k = 0; k < 3; ++k)
+        EXPECT_GT(glm::dot(glm::normalize(n), m.normals[m.indices[i + k]]), 0.3f) << c.name << ", triangle " << i / 3;
+    }
   }
 }
 

@@ -99,6 +99,38 @@ TEST(Track, RailsSitAtGaugeOnTheCentrelineAndBranchesEndParallel) {
   EXPECT_NEAR(lastDir.z, 1.0f, 1e-4f);
 }
 
+TEST(Forest, EachSquareHoldsItsOwnTreesWithACheaperFarModelInsideTheNearOnesBounds) {
+  const TreeSpot trees[] = {
+      {TreeKind::Conifer, {{10.0f, 0.0f, 10.0f}, 0.0f, 1.0f}},   {TreeKind::Broadleaf, {{90.0f, 1.0f, 40.0f}, 70.0f, 1.3f}},
+      {TreeKind::Poplar, {{150.0f, 0.0f, 20.0f}, 10.0f, 0.8f}},  {TreeKind::Conifer, {{-1.0f, 0.0f, 50.0f}, 0.0f, 1.0f}},
+      {TreeKind::Broadleaf, {{99.0f, 2.0f, 99.0f}, 200.0f, 1.0f}},
+  };
+  const auto parts = buildForest(trees, 100.0f, 180.0f);
+  // Squares [0,100) x [0,100) with three trees, [100,200) with one, [-100,0) with one.
+  ASSERT_EQ(parts.size(), 3u);
+  std::size_t nearTriangles = 0;
+  for (const ModelPart& p : parts) {
+    ASSERT_TRUE(p.mesh && p.farMesh);
+    EXPECT_EQ(p.farFrom, 180.0f);
+    EXPECT_LT(p.farMesh->triangleCount(), p.mesh->triangleCount());
+    nearTriangles += p.mesh->triangleCount();
+    // The renderer culls by the near mesh's bounds: the far one keeps within them, but for
+    // the corners of its fewer sides.
+    Bounds near, far;
+    for (const glm::vec3& v : p.mesh->positions) near.min = glm::min(near.min, v), near.max = glm::max(near.max, v);
+    for (const glm::vec3& v : p.farMesh->positions) far.min = glm::min(far.min, v), far.max = glm::max(far.max, v);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_GE(far.min[k], near.min[k] - 0.25f);
+      EXPECT_LE(far.max[k], near.max[k] + 0.25f);
+    }
+    // Every tree of a part stands in one square (a crown reaches at most a few metres out).
+    EXPECT_LT(std::floor((near.max.x - 4.0f) / 100.0f), std::floor((near.min.x + 4.0f) / 100.0f) + 1.0f);
+  }
+  std::size_t expected = 0;
+  for (const TreeSpot& t : trees) expected += buildTree(t.kind).triangleCount();
+  EXPECT_EQ(nearTriangles, expected);
+}
+
 TEST(Terrain, MeetsTheTrackBedAndKeepsItsOwnShapeAwayFromIt) {
   TerrainSettings ground;
   ground.min = {-100.0f, -100.0f};
