@@ -26,8 +26,9 @@ struct DriveScene {
   engine::PhysicsWorld* world = nullptr;
   content::RailWatch* watch = nullptr;
 
-  DriveScene() {
+  explicit DriveScene(bool draws = true) {
     game::driving::resetStatics();
+    e.setDraws(draws);
     game::screens::TrainSelection::trainno = 8;
     e.install(std::make_unique<engine::ScreenGui>());
     e.install(std::make_unique<engine::Input>(std::make_unique<engine::LiveInputSource>()));
@@ -45,9 +46,21 @@ struct DriveScene {
   ~DriveScene() { game::driving::resetStatics(); }
 };
 
-// The very first build of the drive scene in a run, its scenery meshes included (later
-// builds share those): what a player waits for when the level opens. Registered first,
-// so nothing has made the meshes before it; one iteration, as only the first one counts.
+// The very first build of the drive scene in a run that draws nothing (headless, as the
+// tests and the level tables run): the scenery is left out, so this is the track and its
+// colliders, the train and the rest. Registered first, so nothing is made before it; one
+// iteration, as only the first one counts.
+void BM_DriveSceneFirstBuildHeadless(benchmark::State& state) {
+  for (auto _ : state) {
+    DriveScene scene(false);
+    benchmark::DoNotOptimize(scene.watch);
+  }
+}
+BENCHMARK(BM_DriveSceneFirstBuildHeadless)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same where the scene is drawn, its scenery meshes made (later builds share them):
+// what a player waits for when the level opens. The routes and the train's model are
+// already made by the build above (about 1 % of this one).
 void BM_DriveSceneFirstBuild(benchmark::State& state) {
   for (auto _ : state) {
     DriveScene scene;

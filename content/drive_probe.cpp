@@ -16,6 +16,7 @@ DriveProbe::DriveProbe(int train, float startDistance) {
   game::driving::resetStatics();
   game::screens::TrainSelection::resetStatics();
   game::screens::TrainSelection::trainno = train;
+  e.setDraws(false);  // nothing looks: the scenery is left out
   e.install(std::make_unique<engine::ScreenGui>());
   auto queue = std::make_unique<engine::LiveInputSource>();
   live = queue.get();

@@ -333,6 +333,8 @@ glm::vec3 centrelinePoint(const Route& route, float distance) {
 
 void buildDriveScenery(engine::Scene& scene, const DriveSceneryPlan& plan) {
   if (!plan.main || !plan.branch || plan.main->empty() || plan.branch->empty()) return;
+  // All of it is for the eye: a run that draws nothing neither makes nor places it.
+  if (!scene.engine().draws()) return;
   const Scenery& s = scenery(plan);
   m::addParts(scene, s.track, "Rails");
   m::addParts(scene, s.branchTrack, "Branch Rails");

@@ -87,6 +87,7 @@ int run(const Options& given) {
       return 2;
     }
   }
+  e.setDraws(display != nullptr);
 
   // A recorded run pins its clock to when it began, so that its replay reads the same dates.
   if (options.now.empty() && !options.recordFile.empty())

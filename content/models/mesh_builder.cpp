@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #define GLM_FORCE_SILENT_WARNINGS
 #include <glm/gtc/matrix_inverse.hpp>
@@ -125,7 +126,9 @@ void MeshBuilder::reserve(std::size_t vertices, std::size_t indices) {
 }
 
 std::uint32_t MeshBuilder::vertex(const glm::vec3& p, const glm::vec3& n, const glm::vec2& uv) {
-  if (transform != normalsFor_) {
+  // Compared as bytes: far cheaper than sixteen float compares on every vertex, and a
+  // matrix that differs only in bits (the sign of a zero) merely costs a recompute.
+  if (std::memcmp(&transform, &normalsFor_, sizeof(glm::mat4)) != 0) {
     normalsFor_ = transform;
     normalMatrix_ = glm::inverseTranspose(glm::mat3(transform));
   }

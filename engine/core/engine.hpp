@@ -75,6 +75,12 @@ class Engine {
   Random& random() { return random_; }
   Trace& trace() { return trace_; }
 
+  // False for a run that never draws a frame (headless, no screenshot): scene builders
+  // may then leave out what only the eye needs, such as the scenery's meshes. Set by the
+  // runner before the first scene is built.
+  bool draws() const { return draws_; }
+  void setDraws(bool draws) { draws_ = draws; }
+
   int screenWidth() const { return screenWidth_; }
   int screenHeight() const { return screenHeight_; }
   void setScreenSize(int width, int height);
@@ -146,6 +152,7 @@ class Engine {
   std::vector<Component*> snapshot_;
   Engine* previous_ = nullptr;
   bool shutDown_ = false;
+  bool draws_ = true;
   bool quitRequested_ = false;
 };
 
