@@ -389,18 +389,27 @@ void MeshBuilder::loft(std::span<const glm::vec2> profile, std::span<const LoftS
 }
 
 void MeshBuilder::append(const engine::Mesh& part, const glm::mat4& m, glm::vec4 tint) {
-  push(m);
-  const auto first = static_cast<std::uint32_t>(mesh_.positions.size());
-  const glm::vec4 saved = color;
-  for (std::size_t i = 0; i < part.positions.size(); ++i) {
-    color = tint.a >= 0.0f ? tint : (i < part.colors.size() ? part.colors[i] : glm::vec4(1.0f));
-    const glm::vec3 nrm = i < part.normals.size() ? part.normals[i] : glm::vec3(0, 1, 0);
-    const glm::vec2 uv = i < part.uvs.size() ? part.uvs[i] : glm::vec2(0.0f);
-    vertex(part.positions[i], nrm, uv);
+  // What vertex() does for each of the part's vertices, with the matrices worked out once:
+  // forests are most of the scenery's vertices, and they are built when a scene first loads.
+  const glm::mat4 place = transform * m;
+  const glm::mat3 normals = glm::inverseTranspose(glm::mat3(place));
+  const std::size_t first = mesh_.positions.size(), count = part.positions.size();
+  mesh_.positions.resize(first + count);
+  mesh_.normals.resize(first + count);
+  mesh_.uvs.resize(first + count);
+  mesh_.colors.resize(first + count);
+  for (std::size_t i = 0; i < count; ++i) {
+    mesh_.positions[first + i] = glm::vec3(place * glm::vec4(part.positions[i], 1.0f));
+    glm::vec3 wn = normals * (i < part.normals.size() ? part.normals[i] : glm::vec3(0, 1, 0));
+    const float len = glm::length(wn);
+    mesh_.normals[first + i] = len > 1e-12f ? wn / len : glm::vec3(0, 1, 0);
+    mesh_.uvs[first + i] = i < part.uvs.size() ? part.uvs[i] : glm::vec2(0.0f);
+    mesh_.colors[first + i] = tint.a >= 0.0f ? tint : (i < part.colors.size() ? part.colors[i] : glm::vec4(1.0f));
   }
-  color = saved;
-  for (std::uint32_t idx : part.indices) mesh_.indices.push_back(first + idx);
-  pop();
+  const auto base = static_cast<std::uint32_t>(first);
+  const std::size_t at = mesh_.indices.size();
+  mesh_.indices.resize(at + part.indices.size());
+  for (std::size_t i = 0; i < part.indices.size(); ++i) mesh_.indices[at + i] = base + part.indices[i];
 }
 
 engine::Mesh MeshBuilder::take() {

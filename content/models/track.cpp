@@ -29,12 +29,16 @@ void sleeper(MeshBuilder& b, const PathPoint& at, float sink, bool onBallast) {
   m[2] = glm::vec4(f, 0.0f);
   m[3] = glm::vec4(at.position, 1.0f);
   b.push(m);
-  // In ballast the sides stop just under its top: what lies deeper is never seen, yet
-  // would be shaded before the ballast is drawn over it.
-  const float top = -kRailHeight - sink, bottom = kBallastTop - (onBallast ? 0.01f : 0.12f) - sink;
   // Only the top and the long sides: the ends are small and the underside sits in the
   // ballast, and a line has thousands of sleepers.
   const float x0 = -1.3f, x1 = 1.3f, z0 = -0.13f, z1 = 0.13f;
+  // In ballast the sides stop just under its top: what lies deeper is never seen, yet
+  // would be shaded before the ballast is drawn over it. The sleeper lies level while the
+  // bed climbs with the line, so on a grade the downhill side goes deeper by what the bed
+  // falls over half the sleeper's width.
+  const float run = std::hypot(at.direction.x, at.direction.z);
+  const float fall = run > 1e-6f ? z1 * std::abs(at.direction.y) / run : 0.0f;
+  const float top = -kRailHeight - sink, bottom = kBallastTop - (onBallast ? 0.01f + fall : 0.12f) - sink;
   b.quad({x0, top, z1}, {x1, top, z1}, {x1, top, z0}, {x0, top, z0});
   b.quad({x0, bottom, z1}, {x1, bottom, z1}, {x1, top, z1}, {x0, top, z1});
   b.quad({x1, bottom, z0}, {x0, bottom, z0}, {x0, top, z0}, {x1, top, z0});
