@@ -106,7 +106,8 @@ TEST_F(GpuCacheTest, AFarModelIsUploadedWithItsNearOneAndDrawnOnceTheWholeMeshIs
     look.farFrom = farFrom;
     look.material.unlit = true;
     e.frame(1.0 / 60.0);
-    const std::uint8_t* centre = &renderer.readPixels(kSize, kSize)[(static_cast<std::size_t>(kSize / 2) * kSize + kSize / 2) * 4u];
+    const std::vector<std::uint8_t> pixels = renderer.readPixels(kSize, kSize);
+    const std::uint8_t* centre = &pixels[(static_cast<std::size_t>(kSize / 2) * kSize + kSize / 2) * 4u];
     const bool drawnFar = farFrom < 44.0f;
     EXPECT_EQ(centre[0], drawnFar ? 0 : 255) << "far from " << farFrom;
     EXPECT_EQ(centre[2], drawnFar ? 255 : 0) << "far from " << farFrom;
