@@ -323,7 +323,7 @@ struct InsetScan {
 
 }  // namespace
 
-void TextureCache::allocate(Entry& e, int width, int height, int levels) {
+void TextureCache::allocate(Entry& e, int width, int height, int levels, bool blueFirst) {
   std::size_t bytes = 0;
   for (int level = 0; level < levels; ++level)
     bytes += static_cast<std::size_t>(std::max(width >> level, 1)) * static_cast<std::size_t>(std::max(height >> level, 1)) * 4u;
@@ -331,7 +331,14 @@ void TextureCache::allocate(Entry& e, int width, int height, int levels) {
   makeRoom(bytes);
   glGenTextures(1, &e.id);
   glBindTexture(GL_TEXTURE_2D, e.id);
-  if (fixedStorage_) {
+  if (blueFirst) {
+    // A sized format would pick red-first storage whatever the pixels handed over; the
+    // unsized one with blue-first pixels picks storage that matches them, which is what
+    // the software rasteriser's cheap path for plain rectangles reads. One level, so no
+    // storage for mipmaps is set aside.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  } else if (fixedStorage_) {
     // Without it the driver allocates the mipmaps apart and then moves the whole picture
     // into storage that has them: twice the picture's memory for a moment.
     glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, width, height);
@@ -342,6 +349,7 @@ void TextureCache::allocate(Entry& e, int width, int height, int levels) {
   e.width = width;
   e.height = height;
   e.levels = levels;
+  e.blueFirst = blueFirst;
   held_ += bytes;
   e.bytes = bytes;
 }
@@ -367,12 +375,28 @@ void TextureCache::loadAsset(Entry& e, const std::string& name, glm::vec2 drawn)
     return;
   }
   const int width = std::min(e.wantWidth, reader_.width()), height = std::min(e.wantHeight, reader_.height());
-  allocate(e, width, height, drawnSmaller(drawn, width, height) ? mipLevels(width, height) : 1);
+  const int levels = drawnSmaller(drawn, width, height) ? mipLevels(width, height) : 1;
+  // Screen pictures drawn at their size or larger go blue first (GLES has no such pixels).
+  allocate(e, width, height, levels, levels == 1 && epoxy_is_desktop_gl());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   InsetScan scan{width, height};
   auto band = [&](int y, int rows, const std::uint8_t* rgba) {
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     scan.rows(y, rows, rgba);
+    if (!e.blueFirst) {
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+      return;
+    }
+    // Swapped here, which the compiler vectorises, rather than by the driver on upload.
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(rows) * 4u;
+    swapped_.resize(bytes);
+    std::uint8_t* out = swapped_.data();
+    for (std::size_t i = 0; i < bytes; i += 4) {
+      out[i] = rgba[i + 2];
+      out[i + 1] = rgba[i + 1];
+      out[i + 2] = rgba[i];
+      out[i + 3] = rgba[i + 3];
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, rows, GL_BGRA, GL_UNSIGNED_BYTE, out);
   };
   if (!reader_.read(width, height, band)) {
     log::warn("render: picture \"", name, "\" is damaged (", reader_.error(), ")");

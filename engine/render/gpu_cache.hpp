@@ -106,9 +106,11 @@ class TextureCache {
     glm::vec4 colour{-1.0f};
     int wantWidth = 0, wantHeight = 0;  // a named asset: the largest size asked for
     int levels = 0;
+    bool blueFirst = false;  // stored, and handed over, blue first
   };
-  // Makes the entry's texture (new when the size differs), making room for it first.
-  void allocate(Entry& entry, int width, int height, int levels);
+  // Makes the entry's texture (new when the size differs), making room for it first. A
+  // blue-first one has a single level.
+  void allocate(Entry& entry, int width, int height, int levels, bool blueFirst = false);
   void upload(Entry& entry, int width, int height, const std::uint8_t* rgba, glm::vec2 drawn);
   void loadAsset(Entry& entry, const std::string& name, glm::vec2 drawn);
   void release(Entry& entry);
@@ -120,6 +122,7 @@ class TextureCache {
   Entries entries_;
   std::vector<Entries::node_type> spare_;
   PngBandReader reader_;
+  std::vector<std::uint8_t> swapped_;  // a band of a picture turned blue first
   std::string path_;
   std::unordered_set<std::string> reportedMissing_;
   unsigned white_ = 0;

@@ -144,12 +144,10 @@ const Environment& defaultEnvironment() {
 
 Renderer::Renderer(bool gles) : gles_(gles) {
   skyProgram_ = std::make_unique<gl::Program>();
-  for (auto& program : upscalePrograms_) program = std::make_unique<gl::Program>();
+  upscaleProgram_ = std::make_unique<gl::Program>();
   std::string error;
   bool built = skyProgram_->build(gl::shaders::kSkyVertex, gl::shaders::kSkyFragment, gles, error) &&
-               upscalePrograms_[0]->build(gl::shaders::kUpscaleVertex, gl::shaders::kUpscaleFragment, gles, error) &&
-               upscalePrograms_[1]->build(gl::shaders::kUpscaleVertex, gl::shaders::kUpscaleFragment, gles, error,
-                                          "#define DIMMED\n");
+               upscaleProgram_->build(gl::shaders::kUpscaleVertex, gl::shaders::kUpscaleFragment, gles, error);
   const char* screenDefines[] = {"#define TINTED\n", "", "#define FLAT\n"};
   for (std::size_t i = 0; built && i < screenPrograms_.size(); ++i) {
     screenPrograms_[i] = std::make_unique<gl::Program>();
@@ -172,7 +170,10 @@ Renderer::Renderer(bool gles) : gles_(gles) {
   textures_ = std::make_unique<gl::TextureCache>();
   texts_ = std::make_unique<gl::TextCache>();
 
-  const float corners[] = {0, 0, 1, 0, 0, 1, 1, 1};
+  // Corners round the quad, drawn as a fan of two triangles: the software rasteriser
+  // recognises such a fan (not a strip) as a rectangle and fills it through its cheap
+  // path for plain textured rectangles, when the state allows.
+  const float corners[] = {0, 0, 1, 0, 1, 1, 0, 1};
   glGenVertexArrays(1, &quadVao_);
   glGenBuffers(1, &quadVbo_);
   glBindVertexArray(quadVao_);
@@ -266,9 +267,11 @@ bool Renderer::prepareSceneTarget(int width, int height) {
   glGenTextures(1, &sceneColor_);
   glGenRenderbuffers(1, &sceneDepth_);
   glBindTexture(GL_TEXTURE_2D, sceneColor_);
-  // Blue-first pixels are what the software rasteriser stores natively, so its filtered
-  // reads of them are the cheapest; GLES has no such format without an extension.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, gles_ ? GL_RGBA : GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  // Blue-first storage: only from such a texture does the software rasteriser's cheap path
+  // for plain rectangles read (the stretch over the screen). A sized format would pick
+  // red-first storage whatever the pixels handed over; the unsized one with blue-first
+  // pixels picks storage that matches them. GLES has no blue-first pixels without an extension.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, gles_ ? GL_RGBA : GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -357,11 +360,20 @@ void Renderer::drawUpscale(int width, int height) {
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glDepthMask(GL_FALSE);
-  const bool dimmed = underlayDim_ != glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
-  gl::Program& p = *upscalePrograms_[dimmed ? 1 : 0];
+  if (underlayDim_ != glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)) {
+    // The dimming layers put in: the screen cleared to the colour they add, and the view
+    // added over it at the share of it they keep, as blending them over it would (alpha
+    // too: 1 - (1 - view) * kept). Clearing and a blend with a constant keep the stretch
+    // on the software rasteriser's cheap path, where arithmetic in the shader would not.
+    glClearColor(underlayDim_.r, underlayDim_.g, underlayDim_.b, 1.0f - underlayDim_.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glBlendColor(0.0f, 0.0f, 0.0f, underlayDim_.a);
+    glBlendFunc(GL_CONSTANT_ALPHA, GL_ONE);
+  }
+  gl::Program& p = *upscaleProgram_;
   p.use();
   glUniform1i(p.uniform("uTexture"), 0);
-  if (dimmed) glUniform4fv(p.uniform("uDim"), 1, glm::value_ptr(underlayDim_));
   glActiveTexture(GL_TEXTURE0);
   glBindSampler(0, 0);
   glBindTexture(GL_TEXTURE_2D, sceneColor_);
@@ -372,9 +384,10 @@ void Renderer::drawUpscale(int width, int height) {
   for (int i = 0; i < n; ++i) {
     const glm::vec4 r = parts[static_cast<std::size_t>(i)];
     glUniform4f(p.uniform("uPart"), r.x / size.x, r.y / size.y, (r.z - r.x) / size.x, (r.w - r.y) / size.y);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
   }
   glBindVertexArray(0);
+  glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
 }
 
@@ -857,7 +870,7 @@ void Renderer::drawScreen(Engine& engine, int width, int height) {
       if (!flat)
         glUniform4f(program->uniform("uUvRect"), (part.x - r.x) / r.width, (part.y - r.y) / r.height,
                     (part.z - part.x) / r.width, (part.w - part.y) / r.height);
-      glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+      glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
     };
     for (int i = 0; i < n; ++i) drawPart(parts[static_cast<std::size_t>(i)]);
     if (solidMiddle) {
@@ -899,14 +912,14 @@ void Renderer::drawCornerText(int width, int height) {
   glUniform4f(p.uniform("uRect"), 0.0f, top - lineHeight - pad, lineWidth + 2.0f * pad, lineHeight + 2.0f * pad);
   glUniform4f(p.uniform("uTint"), 0.0f, 0.0f, 0.0f, 0.55f);
   glBindTexture(GL_TEXTURE_2D, textures_->white());
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
   glUniform4f(p.uniform("uTint"), 1.0f, 1.0f, 1.0f, 1.0f);
   float x = pad;
   for (std::size_t i = 0; i < count; ++i) {
     if (glyphs[i].id) {
       glUniform4f(p.uniform("uRect"), x, top - glyphs[i].height, glyphs[i].width, glyphs[i].height);
       glBindTexture(GL_TEXTURE_2D, glyphs[i].id);
-      glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+      glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
     }
     x += glyphs[i].width;
   }

@@ -152,7 +152,7 @@ class Renderer : public EngineModule {
   // The variant's program, built now if it is not yet; null if it does not build.
   gl::Program* meshProgram(int variant);
   std::unique_ptr<gl::Program> skyProgram_;
-  std::array<std::unique_ptr<gl::Program>, 2> upscalePrograms_;  // plain, dimmed
+  std::unique_ptr<gl::Program> upscaleProgram_;
   // Screen elements: a picture times its tint, a picture alone, a plain rectangle.
   enum ScreenShade { kTinted, kPlain, kFlat };
   std::array<std::unique_ptr<gl::Program>, 3> screenPrograms_;

@@ -187,7 +187,8 @@ void main() {
 
 // The scaled 3D view stretched over the whole screen. A draw of its own rather than a
 // framebuffer blit: the software rasteriser's blit goes through a general path that costs
-// a third more for the same filtered pixels.
+// a third more for the same filtered pixels. Nothing but the texture read, so that the
+// rasteriser's cheap path for plain rectangles takes it.
 inline constexpr const char* kUpscaleVertex = R"(#version 330 core
 layout(location = 0) in vec2 aCorner;
 uniform vec4 uPart;  // the part of the screen drawn: x, y, width, height as fractions of it
@@ -198,22 +199,12 @@ void main() {
 }
 )";
 
-// DIMMED: with the dimming layers that lie over the whole view put in (uDim: the colour
-// they add, and in a the share of the view they keep), as blending them would.
 inline constexpr const char* kUpscaleFragment = R"(#version 330 core
 in vec2 vUv;
 out vec4 fragColor;
 uniform sampler2D uTexture;
-#ifdef DIMMED
-uniform vec4 uDim;
-#endif
 void main() {
-#ifdef DIMMED
-  vec4 view = texture(uTexture, vUv);
-  fragColor = vec4(view.rgb * uDim.a + uDim.rgb, 1.0 - (1.0 - view.a) * uDim.a);
-#else
   fragColor = texture(uTexture, vUv);
-#endif
 }
 )";
 

@@ -154,7 +154,11 @@ TextTexture TextCache::get(const std::string& text, int fontSize, int column) {
   glGenTextures(1, &t.id);
   glBindTexture(GL_TEXTURE_2D, t.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  // The glyphs are white, so their bytes read the same blue-first: handed over so, they
+  // get blue-first storage, which the software rasteriser's cheap path for plain
+  // rectangles reads (a sized format would pick red-first storage).
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, epoxy_is_desktop_gl() ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE,
+               rgba.data());
   glGenerateMipmap(GL_TEXTURE_2D);
   if (!spare_.empty()) {
     // A freed label's map node, key buffer and all: no allocation once labels have come and gone.

@@ -68,13 +68,13 @@ struct ScreenPassTest : OffscreenWindowTest<kMaxWidth, kMaxHeight> {
     return Shot{1280, 800, renderer.readPixels(1280, 800)};
   }
 
-  // Every `step`th pixel left of `width` within two steps of 255 in both.
-  static void expectAlike(const Shot& a, const Shot& b, int width, int step) {
+  // Every `step`th pixel left of `width` within `steps` steps of 255 in both.
+  static void expectAlike(const Shot& a, const Shot& b, int width, int step, int steps = 2) {
     int wrong = 0;
     for (int y = 0; y < a.height; y += step)
       for (int x = 0; x < width; x += step) {
         const glm::ivec3 d = glm::abs(a.at(x, y) - b.at(x, y));
-        if (std::max({d.x, d.y, d.z}) > 2 && ++wrong <= 5)
+        if (std::max({d.x, d.y, d.z}) > steps && ++wrong <= 5)
           ADD_FAILURE() << "pixel (" << x << ", " << y << ") differs by " << std::max({d.x, d.y, d.z});
       }
     EXPECT_EQ(wrong, 0);
@@ -329,7 +329,10 @@ TEST_F(ScreenPassTest, TheViewRoundAnOpaquePictureIsUnchangedWhereItIsSkippedUnd
       img.color = {1, 1, 1, alpha};
     });
   };
-  expectAlike(shoot(1.0f), shoot(0.999f), 1280, 1);
+  // The tinted page is filtered by other code of the rasteriser than the plain one, which
+  // rounds up to three steps apart where the picture changes; the view left out where it
+  // shows would show its red clear colour instead.
+  expectAlike(shoot(1.0f), shoot(0.999f), 1280, 1, 3);
 }
 
 // Dimming layers over the whole screen are put into the stretch of the 3D view rather
