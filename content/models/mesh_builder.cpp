@@ -143,7 +143,9 @@ std::uint32_t MeshBuilder::vertex(const glm::vec3& p, const glm::vec3& n, const 
 }
 
 void MeshBuilder::triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-  mesh_.indices.insert(mesh_.indices.end(), {a, b, c});
+  mesh_.indices.push_back(a);
+  mesh_.indices.push_back(b);
+  mesh_.indices.push_back(c);
 }
 
 void MeshBuilder::quad(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d) {

@@ -29,17 +29,32 @@ std::uint32_t mix(std::uint32_t a, std::uint32_t b) {
 }
 float unit(std::uint32_t h) { return static_cast<float>(h & 0xffffffu) / static_cast<float>(0xffffff); }
 
-float valueNoise(float x, float z, std::uint32_t seed) {
-  const float fx0 = std::floor(x), fz0 = std::floor(z);
-  const int x0 = static_cast<int>(fx0), z0 = static_cast<int>(fz0);
-  float fx = x - fx0, fz = z - fz0;
+// `slot` names the noise (each octave of the ground, its patches): a terrain's grid passes
+// through each cell of the coarser noises many times in a row, so the corners of the last
+// cell of each are kept.
+constexpr int kNoiseSlots = 5;
+float valueNoise(float x, float z, std::uint32_t seed, int slot) {
+  // The cell's corner: floor, for coordinates well within an int.
+  const int x0 = static_cast<int>(x) - (x < static_cast<float>(static_cast<int>(x)) ? 1 : 0);
+  const int z0 = static_cast<int>(z) - (z < static_cast<float>(static_cast<int>(z)) ? 1 : 0);
+  float fx = x - static_cast<float>(x0), fz = z - static_cast<float>(z0);
   fx = fx * fx * (3.0f - 2.0f * fx);
   fz = fz * fz * (3.0f - 2.0f * fz);
-  auto at = [&](int i, int j) {
-    return unit(mix(mix(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)), seed));
+  struct Cell {
+    std::uint32_t seed;
+    int x0, z0;
+    bool set;
+    float a, b, c, d;
   };
-  const float a = at(x0, z0), b = at(x0 + 1, z0), c = at(x0, z0 + 1), d = at(x0 + 1, z0 + 1);
-  return (a + (b - a) * fx) * (1.0f - fz) + (c + (d - c) * fx) * fz;
+  thread_local Cell cells[kNoiseSlots];
+  Cell& cell = cells[slot];
+  if (!cell.set || cell.seed != seed || cell.x0 != x0 || cell.z0 != z0) {
+    auto at = [&](int i, int j) {
+      return unit(mix(mix(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)), seed));
+    };
+    cell = {seed, x0, z0, true, at(x0, z0), at(x0 + 1, z0), at(x0, z0 + 1), at(x0 + 1, z0 + 1)};
+  }
+  return (cell.a + (cell.b - cell.a) * fx) * (1.0f - fz) + (cell.c + (cell.d - cell.c) * fx) * fz;
 }
 
 float smoothstep(float e0, float e1, float x) {
@@ -77,7 +92,7 @@ Terrain::Terrain(TerrainSettings settings) : settings_(std::move(settings)) {
 float Terrain::natural(float x, float z) const {
   float h = 0.0f, amp = 1.0f, freq = 1.0f / 120.0f, total = 0.0f;
   for (int o = 0; o < 4; ++o) {
-    h += amp * valueNoise(x * freq, z * freq, settings_.seed + static_cast<std::uint32_t>(o) * 17u);
+    h += amp * valueNoise(x * freq, z * freq, settings_.seed + static_cast<std::uint32_t>(o) * 17u, o);
     total += amp;
     amp *= 0.45f;
     freq *= 2.1f;
@@ -173,7 +188,7 @@ std::vector<ModelPart> Terrain::build() const {
           float d, trackY;
           nearest(x, z, d, trackY, &hint);
           const float y = heightNear(x, z, d, trackY);
-          const float patch = valueNoise(x / 23.0f, z / 23.0f, settings_.seed + 99u);
+          const float patch = valueNoise(x / 23.0f, z / 23.0f, settings_.seed + 99u, kNoiseSlots - 1);
           vec4 c = glm::mix(meadow, dry, std::clamp(patch * 0.8f + (y - settings_.baseHeight) / (settings_.relief * 2.0f), 0.0f, 1.0f));
           c = glm::mix(verge, c, smoothstep(settings_.flatWidth - 1.0f, settings_.flatWidth + 6.0f, d));
           for (const Pond& pond : settings_.ponds)

@@ -78,17 +78,18 @@ std::vector<ModelPart> buildTrack(std::span<const glm::vec3> centreline, const T
   const float chunkLength = total / static_cast<float>(chunks);
   // Sleepers keep one spacing along the whole line, whatever the chunking.
   float nextSleeper = std::max(style.sleepersFrom, style.sleeperSpacing * 0.5f);
-  PathWalker sleepers(centreline);
+  PathWalker sleepers(centreline), ends(centreline);
+  // How far along the line each point lies, summed once: the chunks take their points by it.
+  std::vector<float> walked(centreline.size(), 0.0f);
+  for (std::size_t i = 1; i < centreline.size(); ++i) walked[i] = walked[i - 1] + glm::distance(centreline[i - 1], centreline[i]);
+  std::size_t next = 1;
   for (int c = 0; c < chunks; ++c) {
     const float from = chunkLength * static_cast<float>(c), to = chunkLength * static_cast<float>(c + 1);
     std::vector<glm::vec3> piece;
-    piece.push_back(pointAlong(centreline, from).position);
-    float walked = 0.0f;
-    for (std::size_t i = 1; i < centreline.size(); ++i) {
-      walked += glm::distance(centreline[i - 1], centreline[i]);
-      if (walked > from + 1e-3f && walked < to - 1e-3f) piece.push_back(centreline[i]);
-    }
-    piece.push_back(pointAlong(centreline, to).position);
+    piece.push_back(ends.at(from).position);
+    while (next < centreline.size() && walked[next] <= from + 1e-3f) ++next;
+    for (std::size_t i = next; i < centreline.size() && walked[i] < to - 1e-3f; ++i) piece.push_back(centreline[i]);
+    piece.push_back(ends.at(to).position);
 
     // Straight runs need no points between their ends; bends keep theirs.
     piece = straightened(piece);
