@@ -99,6 +99,23 @@ unsigned makeSampler(GLint wrap, GLint minFilter, GLint magFilter) {
   return sampler;
 }
 
+// The software rasteriser (llvmpipe, as of Mesa 22.3) fills plain textured rectangles
+// through a cheap path of its own, in bytes rather than floats: the stretch of the 3D
+// view, the screen pictures and the labels rely on it. It takes a draw
+// only when all of this holds, and quietly takes the general path otherwise, so keep it:
+// - the target has one colour buffer stored blue first (the window's is) and no depth or
+//   stencil buffer: hence the 3D view drawn offscreen and a window without depth;
+// - the quad is a fan of four corners (a strip is not recognised), lined up with the
+//   pixel axes, its texture coordinates following them, w = 1;
+// - the texture is 2D and stored blue first: made unsized (GL_RGBA) from GL_BGRA pixels,
+//   as a sized format or glTexStorage stores red first; a single level, or a sampler that
+//   does not mipmap, the same filter for shrinking and growing, clamped at the edges;
+// - the shader reads the texture at the interpolated coordinates and does nothing else
+//   but multiply the read by a uniform, or it only writes a uniform colour: any other
+//   arithmetic (dimming, a tint added) sends every pixel down the general path;
+// - blending off, or the usual alpha blend, or a constant factor (as the dimming uses).
+// GLES contexts have no blue-first pixels and miss it whatever we do.
+
 // Measured on llvmpipe at 1280 x 800 on two cores: see the render benchmarks.
 constexpr float kSoftwareRenderScale = 0.5f;
 
