@@ -664,6 +664,8 @@ void Renderer::drawScene(Engine& engine, int width, int height, bool offscreen) 
   for (const MeshRenderer* mr : view.meshes) {
     const gl::GpuMesh* gpu = meshes_->get(mr->mesh);
     if (!gpu) continue;
+    // Uploaded with the near one, so that switching to it never uploads in the middle of a drive.
+    const gl::GpuMesh* far = mr->farMesh ? meshes_->get(mr->farMesh) : nullptr;
     const glm::mat4 model = mr->transform().localToWorld();
     const glm::vec3 centre = glm::vec3(model * glm::vec4((gpu->boundsMin + gpu->boundsMax) * 0.5f, 1.0f));
     const glm::vec3 half = (gpu->boundsMax - gpu->boundsMin) * 0.5f;
@@ -677,6 +679,7 @@ void Renderer::drawScene(Engine& engine, int width, int height, bool offscreen) 
       ++stats_.meshesCulled;
       continue;
     }
+    if (far && distance - radius > mr->farFrom) gpu = far;
     const Material& m = mr->material;
     const glm::vec4 sphere(centre, radius);
     auto reaches = [&sphere](glm::vec4 light) {
