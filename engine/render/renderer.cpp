@@ -345,17 +345,12 @@ void Renderer::draw(Engine& engine) {
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
     glViewport(0, 0, sceneWidth, sceneHeight);
     drawScene(engine, sceneWidth, sceneHeight, true);
-    if (sceneWidth == width && sceneHeight == height) {
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-      glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
   if (!offscreen) drawScene(engine, width, height, false);
   underlays_ = 0;
-  if (offscreen && (sceneWidth != width || sceneHeight != height)) {
+  if (offscreen) {
     foldUnderlays(engine.service<ScreenGui>(), width, height);
     drawUpscale(width, height);
   }
@@ -392,7 +387,10 @@ void Renderer::drawUpscale(int width, int height) {
   p.use();
   glUniform1i(p.uniform("uTexture"), 0);
   glActiveTexture(GL_TEXTURE0);
-  glBindSampler(0, 0);
+  // At full scale a copy: every pixel centre on a texel's, where the nearest texel is
+  // what the filter gives, and the cheap path then copies rows instead of filtering. A
+  // framebuffer blit would take the general path.
+  glBindSampler(0, width == sceneFboWidth_ && height == sceneFboHeight_ ? exactSampler_ : 0);
   glBindTexture(GL_TEXTURE_2D, sceneColor_);
   glBindVertexArray(quadVao_);
   const glm::vec2 size(static_cast<float>(width), static_cast<float>(height));
