@@ -406,16 +406,22 @@ StationPlace stationPlace(const Route& line, const LevelFile::Station& st) {
   return out;
 }
 
-std::shared_ptr<const LevelLook> levelLook(const LevelFile& level) {
+std::shared_ptr<const LevelLook> levelLook(const LevelFile& level, bool scenery) {
   static std::mutex guard;
   static std::map<std::string, std::shared_ptr<const LevelLook>> cache;
-  const std::string key = level.file + '\n' + level.source;
+  const std::string key = (scenery ? "" : "lines\n") + level.file + '\n' + level.source;
   std::lock_guard lock(guard);
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
   // A few levels' worth is plenty; a changed file must not pile up old ones.
   if (cache.size() >= 4) cache.erase(cache.begin());
-  auto look = makeLook(level);
+  std::shared_ptr<LevelLook> look;
+  if (scenery) {
+    look = makeLook(level);
+  } else {
+    look = std::make_shared<LevelLook>();
+    look->lines = buildLevelLines(level);
+  }
   cache.emplace(key, look);
   return look;
 }
