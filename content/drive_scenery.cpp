@@ -165,15 +165,13 @@ Scenery makeScenery(const DriveSceneryPlan& plan) {
     villageAt.push_back(centrelinePoint(main, v.along) + glm::vec3(v.lateral, 0.0f, 0.0f));
     keepouts.push_back({{villageAt.back().x, villageAt.back().z}, 9.0f});
   }
-  const engine::Mesh kinds[] = {m::buildTree(m::TreeKind::Conifer), m::buildTree(m::TreeKind::Broadleaf),
-                                m::buildTree(m::TreeKind::Poplar)};
   SceneryRandom next(2468u);
   int houseCount = 0;
   // First every choice, in tile order (the random sequence runs through them); then the
   // meshes, which depend on nothing but their own tile's choices, on a few threads.
   struct TileWork {
     m::Terrain terrain;
-    std::array<std::vector<m::Placement>, 3> placed;
+    std::vector<m::TreeSpot> trees;
   };
   struct HouseWork {
     float width, depth;
@@ -239,8 +237,8 @@ Scenery makeScenery(const DriveSceneryPlan& plan) {
         for (const Keepout& k : keepouts)
           if (glm::distance(glm::vec2(x, z), k.centre) < k.radius) clear = false;
         if (!clear) continue;
-        const std::size_t kind = kindPick < 0.45f ? 0 : (kindPick < 0.85f ? 1 : 2);
-        tile.placed[kind].push_back({{x, terrain.heightAt(x, z), z}, yaw, scale});
+        const m::TreeKind kind = kindPick < 0.45f ? m::TreeKind::Conifer : (kindPick < 0.85f ? m::TreeKind::Broadleaf : m::TreeKind::Poplar);
+        tile.trees.push_back({kind, {{x, terrain.heightAt(x, z), z}, yaw, scale}});
       }
     }
   }
@@ -251,9 +249,7 @@ Scenery makeScenery(const DriveSceneryPlan& plan) {
     if (job < tiles.size()) {
       const TileWork& tile = tiles[job];
       s.ground[job] = tile.terrain.build();
-      for (std::size_t k = 0; k < tile.placed.size(); ++k)
-        if (!tile.placed[k].empty())
-          forests[job].push_back(m::makePart("Trees", m::mergeCopies(kinds[k], tile.placed[k])));
+      forests[job] = m::buildForest(tile.trees, kTreeCell, kTreesFarFrom);
       return;
     }
     const HouseWork& h = houses[job - tiles.size()];

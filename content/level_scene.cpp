@@ -221,7 +221,9 @@ void buildLevel(engine::SceneBuild& build, int number, const LevelBuildOptions& 
 void buildLevelFrom(engine::SceneBuild& build, const LevelFile& level, const LevelBuildOptions& options) {
   Scene& scene = build.scene();
   registerLevelAssets();
-  const std::shared_ptr<const LevelLook> look = levelLook(level);
+  // A run that draws nothing needs the lines, not the scenery made around them.
+  const bool draws = scene.engine().draws();
+  const std::shared_ptr<const LevelLook> look = levelLook(level, draws);
   const LevelLines& lines = look->lines;
   const Route& main = lines.main;
   const TrackProfile profile;
@@ -314,7 +316,7 @@ void buildLevelFrom(engine::SceneBuild& build, const LevelFile& level, const Lev
     box.size = {hi.x - lo.x + 2000.0f, 10.0f, hi.y - lo.y + 2000.0f};
   }
 
-  addLevelScenery(scene, *look);
+  if (draws) addLevelScenery(scene, *look);
 
   // The rule volumes.
   GameObject& volumes = scene.createObject("Volumes");

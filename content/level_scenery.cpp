@@ -314,8 +314,6 @@ std::shared_ptr<LevelLook> makeLook(const LevelFile& level) {
     look->works.push_back(m::makePart("Road bridge", m::buildRoadBridge(12.0f, 6.0f, 8.0f), p.position, yawToward(p.tangent)));
     keepouts.push_back({{p.position.x, p.position.z}, 16.0f});
   }
-  const engine::Mesh kinds[] = {m::buildTree(m::TreeKind::Conifer), m::buildTree(m::TreeKind::Broadleaf),
-                                m::buildTree(m::TreeKind::Poplar)};
   SceneryRandom next(level.scenery.seed * 2654435761u + 2468u);
   int houseCount = 0;
   for (float x0 = std::floor(lo.x / kTile) * kTile; x0 < hi.x; x0 += kTile) {
@@ -369,7 +367,7 @@ std::shared_ptr<LevelLook> makeLook(const LevelFile& level) {
           keepouts.push_back({{x, z}, 9.0f});
         }
       }
-      std::array<std::vector<m::Placement>, 3> placed;
+      std::vector<m::TreeSpot> trees;
       for (int i = 0; i < level.scenery.treesPerTile; ++i) {
         const float x = x0 + kTile * next(), z = z0 + kTile * next();
         const float kindPick = next(), yaw = 360.0f * next(), scale = 0.8f + 0.6f * next();
@@ -379,11 +377,12 @@ std::shared_ptr<LevelLook> makeLook(const LevelFile& level) {
         for (const Keepout& k : keepouts)
           if (glm::distance(glm::vec2(x, z), k.centre) < k.radius) clear = false;
         if (!clear || !dry(x, z)) continue;
-        const std::size_t kind = kindPick < country.conifers ? 0 : (kindPick < country.broadleaf ? 1 : 2);
-        placed[kind].push_back({{x, terrain.heightAt(x, z), z}, yaw, scale});
+        const m::TreeKind kind = kindPick < country.conifers ? m::TreeKind::Conifer
+                                 : kindPick < country.broadleaf ? m::TreeKind::Broadleaf
+                                                                : m::TreeKind::Poplar;
+        trees.push_back({kind, {{x, terrain.heightAt(x, z), z}, yaw, scale}});
       }
-      for (std::size_t k = 0; k < placed.size(); ++k)
-        if (!placed[k].empty()) look->trees.push_back(m::makePart("Trees", m::mergeCopies(kinds[k], placed[k])));
+      for (m::ModelPart& part : m::buildForest(trees, kTreeCell, kTreesFarFrom)) look->trees.push_back(std::move(part));
     }
   }
   return look;
@@ -407,16 +406,22 @@ StationPlace stationPlace(const Route& line, const LevelFile::Station& st) {
   return out;
 }
 
-std::shared_ptr<const LevelLook> levelLook(const LevelFile& level) {
+std::shared_ptr<const LevelLook> levelLook(const LevelFile& level, bool scenery) {
   static std::mutex guard;
   static std::map<std::string, std::shared_ptr<const LevelLook>> cache;
-  const std::string key = level.file + '\n' + level.source;
+  const std::string key = (scenery ? "" : "lines\n") + level.file + '\n' + level.source;
   std::lock_guard lock(guard);
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
   // A few levels' worth is plenty; a changed file must not pile up old ones.
   if (cache.size() >= 4) cache.erase(cache.begin());
-  auto look = makeLook(level);
+  std::shared_ptr<LevelLook> look;
+  if (scenery) {
+    look = makeLook(level);
+  } else {
+    look = std::make_shared<LevelLook>();
+    look->lines = buildLevelLines(level);
+  }
   cache.emplace(key, look);
   return look;
 }

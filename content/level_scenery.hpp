@@ -30,7 +30,8 @@ struct LevelLook {
   bool night = false;
 };
 
-std::shared_ptr<const LevelLook> levelLook(const LevelFile& level);
+// With `scenery` false the look holds only the lines (for a run that draws nothing).
+std::shared_ptr<const LevelLook> levelLook(const LevelFile& level, bool scenery = true);
 // A station's building beside its platform, halfway along it, its front (with the name
 // board) to the track: where it stands on the ground, and the stretch of line the
 // platform runs along.

@@ -7,6 +7,7 @@
 #define GLM_FORCE_SILENT_WARNINGS
 #include <glm/gtc/quaternion.hpp>
 
+#include "content/drive_scenery.hpp"
 #include "content/models/models.hpp"
 #include "engine/render/components.hpp"
 
@@ -246,27 +247,22 @@ void buildStationYard(engine::Scene& scene) {
   }
 
   // Trees away from the line, in clumps; houses near the road.
-  const engine::Mesh kinds[] = {m::buildTree(m::TreeKind::Conifer), m::buildTree(m::TreeKind::Broadleaf),
-                                m::buildTree(m::TreeKind::Poplar)};
-  std::vector<m::Placement> placed[3];
+  std::vector<m::TreeSpot> trees;
   std::uint32_t seed = 12345u;
   auto next = [&seed] {
     seed = seed * 1664525u + 1013904223u;
     return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
   };
-  for (int i = 0; i < 900 && placed[0].size() + placed[1].size() + placed[2].size() < 240; ++i) {
+  for (int i = 0; i < 900 && trees.size() < 240; ++i) {
     const float x = ground.min.x + (ground.max.x - ground.min.x) * next();
     const float z = ground.min.y + (ground.max.y - ground.min.y) * next();
     if (terrain.distanceToTrack(x, z) < 14.0f || nearLine(roads, x, z, 8.0f)) continue;
     if (glm::distance(glm::vec2(x, z), pond.centre) < pond.radius + 4.0f) continue;
     if (x > 0.0f && x < 40.0f && z > -150.0f && z < -40.0f) continue;  // the station's forecourt
     const int kind = x < -60.0f ? (next() < 0.75f ? 0 : 1) : (next() < 0.5f ? 1 : (next() < 0.5f ? 0 : 2));
-    placed[kind].push_back({{x, terrain.heightAt(x, z), z}, 360.0f * next(), 0.75f + 0.6f * next()});
+    trees.push_back({static_cast<m::TreeKind>(kind), {{x, terrain.heightAt(x, z), z}, 360.0f * next(), 0.75f + 0.6f * next()}});
   }
-  for (int k = 0; k < 3; ++k) {
-    const m::ModelPart forest = m::makePart("Trees", m::mergeCopies(kinds[k], placed[k]));
-    m::addParts(scene, std::span(&forest, 1), "Trees" + std::to_string(k));
-  }
+  m::addParts(scene, m::buildForest(trees, kTreeCell, kTreesFarFrom), "Trees");
   const struct {
     glm::vec2 at;
     float yaw;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string_view>
 #include <variant>
 
 #include "engine/core/core.hpp"
@@ -89,7 +91,8 @@ struct Autopilot::Level {
   bool onBranch = false;
   std::size_t hint = 0, branchHint = 0;
   // What the autopilot looks at, found once per level: the scene keeps these to its end.
-  std::vector<std::pair<std::string, const engine::ScreenImage*>> images;
+  // The screen's pictures by name (in the scene's order), as they are asked for every frame.
+  std::map<std::string, std::vector<const engine::ScreenImage*>, std::less<>> images;
   game::driving::vSliderRam* lever = nullptr;
   game::driving::Checking* checking = nullptr;
   // The level crossings on the way: where their crash volume stands, and the volume itself,
@@ -105,9 +108,11 @@ struct Autopilot::Level {
     return nullptr;
   }
 
-  const engine::ScreenImage* shown(const char* name) const {
-    for (const auto& [n, image] : images)
-      if (n == name && game::shell::isShown(*image)) return image;
+  const engine::ScreenImage* shown(std::string_view name) const {
+    const auto named = images.find(name);
+    if (named == images.end()) return nullptr;
+    for (const engine::ScreenImage* image : named->second)
+      if (game::shell::isShown(*image)) return image;
     return nullptr;
   }
 };
@@ -163,7 +168,7 @@ void Autopilot::startLevel(engine::Engine& engine, int number) {
   level_->path = content::buildLevelPath(level_->file);
   engine::Scene& scene = engine.scenes().activeScene();
   for (engine::ScreenImage* image : scene.findComponents<engine::ScreenImage>(true))
-    level_->images.emplace_back(image->gameObject().name(), image);
+    level_->images[image->gameObject().name()].push_back(image);
   level_->lever = scene.findComponent<game::driving::vSliderRam>(true);
   level_->checking = scene.findComponent<game::driving::Checking>(true);
   for (game::driving::CrossingSignal* signal : scene.findComponents<game::driving::CrossingSignal>(true)) {

@@ -143,7 +143,9 @@ std::uint32_t MeshBuilder::vertex(const glm::vec3& p, const glm::vec3& n, const 
 }
 
 void MeshBuilder::triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-  mesh_.indices.insert(mesh_.indices.end(), {a, b, c});
+  mesh_.indices.push_back(a);
+  mesh_.indices.push_back(b);
+  mesh_.indices.push_back(c);
 }
 
 void MeshBuilder::quad(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d) {
@@ -252,25 +254,34 @@ void MeshBuilder::lathe(std::span<const glm::vec2> profile, int segments, Shadin
   // counter-clockwise outline's right half.
   const auto normals = profileNormals(profile, false, shading);
   float along = 0.0f;
-  for (std::size_t s = 0; s + 1 < profile.size(); ++s) {
-    const glm::vec2 p0 = profile[s], p1 = profile[s + 1];
-    const float len = glm::distance(p0, p1);
-    if (len < 1e-9f) continue;
+  // Where an edge carries on from the one before with the same normal (smooth, no
+  // crease), the two share that ring of vertices instead of each having its own.
+  std::uint32_t ring = 0;  // the last edge's upper ring
+  std::size_t ringEdge = profile.size();
+  auto addRing = [&](glm::vec2 p, glm::vec2 n, float v) {
     const auto first = static_cast<std::uint32_t>(mesh_.positions.size());
     for (int i = 0; i <= segments; ++i) {
       const float t = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
       const glm::vec3 radial(std::sin(t), 0.0f, std::cos(t));
       const float u = static_cast<float>(i) / static_cast<float>(segments);
-      const glm::vec2 n0 = normals[s].start, n1 = normals[s].end;
-      vertex(radial * p0.x + glm::vec3(0, p0.y, 0), radial * n0.x + glm::vec3(0, n0.y, 0), {u, along / uvScale});
-      vertex(radial * p1.x + glm::vec3(0, p1.y, 0), radial * n1.x + glm::vec3(0, n1.y, 0),
-             {u, (along + len) / uvScale});
+      vertex(radial * p.x + glm::vec3(0, p.y, 0), radial * n.x + glm::vec3(0, n.y, 0), {u, v / uvScale});
     }
+    return first;
+  };
+  for (std::size_t s = 0; s + 1 < profile.size(); ++s) {
+    const glm::vec2 p0 = profile[s], p1 = profile[s + 1];
+    const float len = glm::distance(p0, p1);
+    if (len < 1e-9f) continue;
+    const bool shared = ringEdge + 1 == s && normals[ringEdge].end == normals[s].start;
+    const std::uint32_t lower = shared ? ring : addRing(p0, normals[s].start, along);
+    const std::uint32_t upper = addRing(p1, normals[s].end, along + len);
     for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(segments); ++i) {
-      const std::uint32_t a0 = first + 2 * i, b0 = a0 + 1, a1 = a0 + 2, b1 = a0 + 3;
+      const std::uint32_t a0 = lower + i, b0 = upper + i, a1 = a0 + 1, b1 = b0 + 1;
       if (p0.x > 0.0f) triangle(a0, a1, b1);
       if (p1.x > 0.0f) triangle(a0, b1, b0);
     }
+    ring = upper;
+    ringEdge = s;
     along += len;
   }
 }
@@ -380,18 +391,27 @@ void MeshBuilder::loft(std::span<const glm::vec2> profile, std::span<const LoftS
 }
 
 void MeshBuilder::append(const engine::Mesh& part, const glm::mat4& m, glm::vec4 tint) {
-  push(m);
-  const auto first = static_cast<std::uint32_t>(mesh_.positions.size());
-  const glm::vec4 saved = color;
-  for (std::size_t i = 0; i < part.positions.size(); ++i) {
-    color = tint.a >= 0.0f ? tint : (i < part.colors.size() ? part.colors[i] : glm::vec4(1.0f));
-    const glm::vec3 nrm = i < part.normals.size() ? part.normals[i] : glm::vec3(0, 1, 0);
-    const glm::vec2 uv = i < part.uvs.size() ? part.uvs[i] : glm::vec2(0.0f);
-    vertex(part.positions[i], nrm, uv);
+  // What vertex() does for each of the part's vertices, with the matrices worked out once:
+  // forests are most of the scenery's vertices, and they are built when a scene first loads.
+  const glm::mat4 place = transform * m;
+  const glm::mat3 normals = glm::inverseTranspose(glm::mat3(place));
+  const std::size_t first = mesh_.positions.size(), count = part.positions.size();
+  mesh_.positions.resize(first + count);
+  mesh_.normals.resize(first + count);
+  mesh_.uvs.resize(first + count);
+  mesh_.colors.resize(first + count);
+  for (std::size_t i = 0; i < count; ++i) {
+    mesh_.positions[first + i] = glm::vec3(place * glm::vec4(part.positions[i], 1.0f));
+    glm::vec3 wn = normals * (i < part.normals.size() ? part.normals[i] : glm::vec3(0, 1, 0));
+    const float len = glm::length(wn);
+    mesh_.normals[first + i] = len > 1e-12f ? wn / len : glm::vec3(0, 1, 0);
+    mesh_.uvs[first + i] = i < part.uvs.size() ? part.uvs[i] : glm::vec2(0.0f);
+    mesh_.colors[first + i] = tint.a >= 0.0f ? tint : (i < part.colors.size() ? part.colors[i] : glm::vec4(1.0f));
   }
-  color = saved;
-  for (std::uint32_t idx : part.indices) mesh_.indices.push_back(first + idx);
-  pop();
+  const auto base = static_cast<std::uint32_t>(first);
+  const std::size_t at = mesh_.indices.size();
+  mesh_.indices.resize(at + part.indices.size());
+  for (std::size_t i = 0; i < part.indices.size(); ++i) mesh_.indices[at + i] = base + part.indices[i];
 }
 
 engine::Mesh MeshBuilder::take() {

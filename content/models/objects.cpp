@@ -24,6 +24,8 @@ engine::GameObject& addPart(engine::Scene& scene, const ModelPart& part, engine:
   if (part.mesh) {
     auto& r = o.addComponent<engine::MeshRenderer>();
     r.mesh = part.mesh;
+    r.farMesh = part.farMesh;
+    r.farFrom = part.farFrom;
     r.material = part.material;
   }
   return o;

@@ -29,17 +29,32 @@ std::uint32_t mix(std::uint32_t a, std::uint32_t b) {
 }
 float unit(std::uint32_t h) { return static_cast<float>(h & 0xffffffu) / static_cast<float>(0xffffff); }
 
-float valueNoise(float x, float z, std::uint32_t seed) {
-  const float fx0 = std::floor(x), fz0 = std::floor(z);
-  const int x0 = static_cast<int>(fx0), z0 = static_cast<int>(fz0);
-  float fx = x - fx0, fz = z - fz0;
+// `slot` names the noise (each octave of the ground, its patches): a terrain's grid passes
+// through each cell of the coarser noises many times in a row, so the corners of the last
+// cell of each are kept.
+constexpr int kNoiseSlots = 5;
+float valueNoise(float x, float z, std::uint32_t seed, int slot) {
+  // The cell's corner: floor, for coordinates well within an int.
+  const int x0 = static_cast<int>(x) - (x < static_cast<float>(static_cast<int>(x)) ? 1 : 0);
+  const int z0 = static_cast<int>(z) - (z < static_cast<float>(static_cast<int>(z)) ? 1 : 0);
+  float fx = x - static_cast<float>(x0), fz = z - static_cast<float>(z0);
   fx = fx * fx * (3.0f - 2.0f * fx);
   fz = fz * fz * (3.0f - 2.0f * fz);
-  auto at = [&](int i, int j) {
-    return unit(mix(mix(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)), seed));
+  struct Cell {
+    std::uint32_t seed;
+    int x0, z0;
+    bool set;
+    float a, b, c, d;
   };
-  const float a = at(x0, z0), b = at(x0 + 1, z0), c = at(x0, z0 + 1), d = at(x0 + 1, z0 + 1);
-  return (a + (b - a) * fx) * (1.0f - fz) + (c + (d - c) * fx) * fz;
+  thread_local Cell cells[kNoiseSlots];
+  Cell& cell = cells[slot];
+  if (!cell.set || cell.seed != seed || cell.x0 != x0 || cell.z0 != z0) {
+    auto at = [&](int i, int j) {
+      return unit(mix(mix(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)), seed));
+    };
+    cell = {seed, x0, z0, true, at(x0, z0), at(x0 + 1, z0), at(x0, z0 + 1), at(x0 + 1, z0 + 1)};
+  }
+  return (cell.a + (cell.b - cell.a) * fx) * (1.0f - fz) + (cell.c + (cell.d - cell.c) * fx) * fz;
 }
 
 float smoothstep(float e0, float e1, float x) {
@@ -77,7 +92,7 @@ Terrain::Terrain(TerrainSettings settings) : settings_(std::move(settings)) {
 float Terrain::natural(float x, float z) const {
   float h = 0.0f, amp = 1.0f, freq = 1.0f / 120.0f, total = 0.0f;
   for (int o = 0; o < 4; ++o) {
-    h += amp * valueNoise(x * freq, z * freq, settings_.seed + static_cast<std::uint32_t>(o) * 17u);
+    h += amp * valueNoise(x * freq, z * freq, settings_.seed + static_cast<std::uint32_t>(o) * 17u, o);
     total += amp;
     amp *= 0.45f;
     freq *= 2.1f;
@@ -173,7 +188,7 @@ std::vector<ModelPart> Terrain::build() const {
           float d, trackY;
           nearest(x, z, d, trackY, &hint);
           const float y = heightNear(x, z, d, trackY);
-          const float patch = valueNoise(x / 23.0f, z / 23.0f, settings_.seed + 99u);
+          const float patch = valueNoise(x / 23.0f, z / 23.0f, settings_.seed + 99u, kNoiseSlots - 1);
           vec4 c = glm::mix(meadow, dry, std::clamp(patch * 0.8f + (y - settings_.baseHeight) / (settings_.relief * 2.0f), 0.0f, 1.0f));
           c = glm::mix(verge, c, smoothstep(settings_.flatWidth - 1.0f, settings_.flatWidth + 6.0f, d));
           for (const Pond& pond : settings_.ponds)
@@ -204,38 +219,39 @@ std::vector<ModelPart> Terrain::build() const {
 
 // Trees -------------------------------------------------------------------------------
 
-engine::Mesh buildTree(TreeKind kind) {
-  MeshBuilder b("Tree");
+engine::Mesh buildTree(TreeKind kind, bool far) {
+  MeshBuilder b(far ? "Tree far" : "Tree");
   b.color = rgb(95, 70, 50);
+  const int trunkSides = far ? 4 : 6;
   switch (kind) {
     case TreeKind::Conifer: {
-      b.frustum({0, -0.3f, 0}, {0, 2.0f, 0}, 0.22f, 0.15f, 6, false);
+      b.frustum({0, -0.3f, 0}, {0, 2.0f, 0}, 0.22f, 0.15f, trunkSides, false);
       const vec4 greens[] = {rgb(40, 80, 45), rgb(45, 90, 50), rgb(52, 100, 56)};
       float y = 1.4f, r = 2.2f;
       for (int i = 0; i < 3; ++i) {
         b.color = greens[i];
-        b.frustum({0, y, 0}, {0, y + 3.4f - 0.5f * static_cast<float>(i), 0}, r, 0.0f, 9, true, Shading::Smooth);
+        b.frustum({0, y, 0}, {0, y + 3.4f - 0.5f * static_cast<float>(i), 0}, r, 0.0f, far ? 6 : 9, !far, Shading::Smooth);
         y += 2.2f;
         r *= 0.72f;
       }
       break;
     }
     case TreeKind::Broadleaf: {
-      b.frustum({0, -0.3f, 0}, {0, 3.0f, 0}, 0.3f, 0.2f, 6, false);
-      b.frustum({0, 2.4f, 0}, {0.9f, 3.8f, 0.3f}, 0.13f, 0.08f, 5, false);
+      b.frustum({0, -0.3f, 0}, {0, 3.0f, 0}, 0.3f, 0.2f, trunkSides, false);
+      if (!far) b.frustum({0, 2.4f, 0}, {0.9f, 3.8f, 0.3f}, 0.13f, 0.08f, 5, false);
       b.color = rgb(70, 115, 50);
-      b.ellipsoid({0, 5.0f, 0}, {2.6f, 2.2f, 2.6f}, 8, 5);
+      b.ellipsoid({0, 5.0f, 0}, {2.6f, 2.2f, 2.6f}, far ? 6 : 8, far ? 4 : 5);
       b.color = rgb(80, 128, 55);
-      b.ellipsoid({1.2f, 4.2f, 0.6f}, {1.7f, 1.5f, 1.7f}, 6, 4);
+      b.ellipsoid({1.2f, 4.2f, 0.6f}, {1.7f, 1.5f, 1.7f}, 6, far ? 3 : 4);
       b.color = rgb(62, 105, 46);
-      b.ellipsoid({-1.0f, 4.4f, -0.8f}, {1.8f, 1.6f, 1.8f}, 6, 4);
+      b.ellipsoid({-1.0f, 4.4f, -0.8f}, {1.8f, 1.6f, 1.8f}, 6, far ? 3 : 4);
       break;
     }
     case TreeKind::Poplar: {
       b.color = rgb(215, 210, 200);
-      b.frustum({0, -0.3f, 0}, {0, 2.5f, 0}, 0.18f, 0.14f, 6, false);
+      b.frustum({0, -0.3f, 0}, {0, 2.5f, 0}, 0.18f, 0.14f, trunkSides, false);
       b.color = rgb(100, 135, 55);
-      b.ellipsoid({0, 5.5f, 0}, {1.3f, 4.0f, 1.3f}, 7, 5);
+      b.ellipsoid({0, 5.5f, 0}, {1.3f, 4.0f, 1.3f}, far ? 6 : 7, far ? 4 : 5);
       break;
     }
   }
@@ -249,6 +265,49 @@ engine::Mesh mergeCopies(const engine::Mesh& mesh, std::span<const Placement> pl
   for (const Placement& p : placements)
     b.append(mesh, translation(p.position) * rotationY(p.yawDegrees) * glm::scale(glm::mat4(1.0f), vec3(p.scale)));
   return b.take();
+}
+
+std::vector<ModelPart> buildForest(std::span<const TreeSpot> trees, float cell, float farFrom) {
+  static const engine::Mesh models[2][3] = {
+      {buildTree(TreeKind::Conifer), buildTree(TreeKind::Broadleaf), buildTree(TreeKind::Poplar)},
+      {buildTree(TreeKind::Conifer, true), buildTree(TreeKind::Broadleaf, true), buildTree(TreeKind::Poplar, true)}};
+  // The squares in a fixed order (by row, then column), each with its trees in the order given.
+  std::vector<std::pair<glm::ivec2, std::size_t>> order;
+  order.reserve(trees.size());
+  cell = std::max(cell, 1.0f);
+  for (std::size_t i = 0; i < trees.size(); ++i) {
+    const vec3 p = trees[i].at.position;
+    order.push_back({{static_cast<int>(std::floor(p.x / cell)), static_cast<int>(std::floor(p.z / cell))}, i});
+  }
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+    return a.first.y != b.first.y ? a.first.y < b.first.y : a.first.x < b.first.x;
+  });
+  std::vector<ModelPart> out;
+  for (std::size_t first = 0; first < order.size();) {
+    std::size_t last = first;
+    std::size_t vertices[2] = {0, 0}, indices[2] = {0, 0};
+    for (; last < order.size() && order[last].first == order[first].first; ++last)
+      for (int far = 0; far < 2; ++far) {
+        const engine::Mesh& m = models[far][static_cast<int>(trees[order[last].second].kind)];
+        vertices[far] += m.positions.size();
+        indices[far] += m.indices.size();
+      }
+    MeshBuilder near("Trees"), far("Trees far");
+    near.reserve(vertices[0], indices[0]);
+    far.reserve(vertices[1], indices[1]);
+    for (std::size_t k = first; k < last; ++k) {
+      const TreeSpot& t = trees[order[k].second];
+      const glm::mat4 m = translation(t.at.position) * rotationY(t.at.yawDegrees) * glm::scale(glm::mat4(1.0f), vec3(t.at.scale));
+      near.append(models[0][static_cast<int>(t.kind)], m);
+      far.append(models[1][static_cast<int>(t.kind)], m);
+    }
+    ModelPart p = part("Trees", near.take());
+    p.farMesh = drawOnly(far.take());
+    p.farFrom = farFrom;
+    out.push_back(std::move(p));
+    first = last;
+  }
+  return out;
 }
 
 // Buildings ---------------------------------------------------------------------------

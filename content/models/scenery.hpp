@@ -67,7 +67,10 @@ class Terrain {
 };
 
 enum class TreeKind { Conifer, Broadleaf, Poplar };
-engine::Mesh buildTree(TreeKind kind);
+// far: the tree as it is drawn a couple of hundred metres away, a few pixels across in
+// the haze: the same shapes and colours with fewer sides, and nothing that only shows
+// close by (the caps under the conifer's tiers, the broadleaf's bough).
+engine::Mesh buildTree(TreeKind kind, bool far = false);
 
 // Copies of one mesh merged into one, each at its spot with a turn about y and a scale.
 struct Placement {
@@ -76,6 +79,15 @@ struct Placement {
   float scale = 1.0f;
 };
 engine::Mesh mergeCopies(const engine::Mesh& mesh, std::span<const Placement> placements);
+
+// Trees merged by the square of `cell` metres (in x and z) they stand in: a part per
+// square, all kinds in one mesh, drawn with the far trees where the whole square is
+// farther than `farFrom` from the camera.
+struct TreeSpot {
+  TreeKind kind = TreeKind::Conifer;
+  Placement at;
+};
+std::vector<ModelPart> buildForest(std::span<const TreeSpot> trees, float cell, float farFrom);
 
 // A house with a pitched roof; the door faces +z. `seed` varies the details.
 engine::Mesh buildHouse(float width, float depth, int storeys, glm::vec4 wall, glm::vec4 roof, std::uint32_t seed);

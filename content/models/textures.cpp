@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -35,9 +36,19 @@ float noise(float u, float v, int period, std::uint32_t seed) {
   float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
   fx = fx * fx * (3.0f - 2.0f * fx);
   fy = fy * fy * (3.0f - 2.0f * fy);
-  const float a = lattice(x0, y0, period, seed), b = lattice(x0 + 1, y0, period, seed);
-  const float c = lattice(x0, y0 + 1, period, seed), d = lattice(x0 + 1, y0 + 1, period, seed);
-  return (a + (b - a) * fx) * (1.0f - fy) + (c + (d - c) * fx) * fy;
+  // A row of pixels crosses each cell of the coarser noises many pixels in a row: the
+  // corners of the last cell of each noise (by its period and seed) are kept.
+  struct Cell {
+    int period, x0, y0;
+    std::uint32_t seed;
+    float a, b, c, d;
+  };
+  thread_local Cell cells[32];
+  Cell& cell = cells[(std::countr_zero(static_cast<unsigned>(period)) % 8) * 4 + seed % 4];
+  if (cell.period != period || cell.seed != seed || cell.x0 != x0 || cell.y0 != y0)
+    cell = {period, x0, y0, seed, lattice(x0, y0, period, seed), lattice(x0 + 1, y0, period, seed),
+            lattice(x0, y0 + 1, period, seed), lattice(x0 + 1, y0 + 1, period, seed)};
+  return (cell.a + (cell.b - cell.a) * fx) * (1.0f - fy) + (cell.c + (cell.d - cell.c) * fx) * fy;
 }
 
 float fractal(float u, float v, int basePeriod, int octaves, std::uint32_t seed) {

@@ -20,7 +20,7 @@ const glm::vec2 kRail[] = {{0.07f, -kRailHeight}, {0.07f, -0.148f}, {0.012f, -0.
                            {0.036f, -0.036f},    {0.036f, 0.0f},    {-0.036f, 0.0f},   {-0.036f, -0.036f},
                            {-0.012f, -0.045f},   {-0.012f, -0.135f}, {-0.07f, -0.148f}, {-0.07f, -kRailHeight}};
 
-void sleeper(MeshBuilder& b, const PathPoint& at, float sink) {
+void sleeper(MeshBuilder& b, const PathPoint& at, float sink, bool onBallast) {
   const glm::vec3 f = glm::normalize(glm::vec3(at.direction.x, 0.0f, at.direction.z));
   const glm::vec3 r(f.z, 0.0f, -f.x);
   glm::mat4 m(1.0f);
@@ -29,10 +29,16 @@ void sleeper(MeshBuilder& b, const PathPoint& at, float sink) {
   m[2] = glm::vec4(f, 0.0f);
   m[3] = glm::vec4(at.position, 1.0f);
   b.push(m);
-  const float top = -kRailHeight - sink, bottom = kBallastTop - 0.12f - sink;
   // Only the top and the long sides: the ends are small and the underside sits in the
   // ballast, and a line has thousands of sleepers.
   const float x0 = -1.3f, x1 = 1.3f, z0 = -0.13f, z1 = 0.13f;
+  // In ballast the sides stop just under its top: what lies deeper is never seen, yet
+  // would be shaded before the ballast is drawn over it. The sleeper lies level while the
+  // bed climbs with the line, so on a grade the downhill side goes deeper by what the bed
+  // falls over half the sleeper's width.
+  const float run = std::hypot(at.direction.x, at.direction.z);
+  const float fall = run > 1e-6f ? z1 * std::abs(at.direction.y) / run : 0.0f;
+  const float top = -kRailHeight - sink, bottom = kBallastTop - (onBallast ? 0.01f + fall : 0.12f) - sink;
   b.quad({x0, top, z1}, {x1, top, z1}, {x1, top, z0}, {x0, top, z0});
   b.quad({x0, bottom, z1}, {x1, bottom, z1}, {x1, top, z1}, {x0, top, z1});
   b.quad({x1, bottom, z0}, {x0, bottom, z0}, {x0, top, z0}, {x1, top, z0});
@@ -72,17 +78,18 @@ std::vector<ModelPart> buildTrack(std::span<const glm::vec3> centreline, const T
   const float chunkLength = total / static_cast<float>(chunks);
   // Sleepers keep one spacing along the whole line, whatever the chunking.
   float nextSleeper = std::max(style.sleepersFrom, style.sleeperSpacing * 0.5f);
-  PathWalker sleepers(centreline);
+  PathWalker sleepers(centreline), ends(centreline);
+  // How far along the line each point lies, summed once: the chunks take their points by it.
+  std::vector<float> walked(centreline.size(), 0.0f);
+  for (std::size_t i = 1; i < centreline.size(); ++i) walked[i] = walked[i - 1] + glm::distance(centreline[i - 1], centreline[i]);
+  std::size_t next = 1;
   for (int c = 0; c < chunks; ++c) {
     const float from = chunkLength * static_cast<float>(c), to = chunkLength * static_cast<float>(c + 1);
     std::vector<glm::vec3> piece;
-    piece.push_back(pointAlong(centreline, from).position);
-    float walked = 0.0f;
-    for (std::size_t i = 1; i < centreline.size(); ++i) {
-      walked += glm::distance(centreline[i - 1], centreline[i]);
-      if (walked > from + 1e-3f && walked < to - 1e-3f) piece.push_back(centreline[i]);
-    }
-    piece.push_back(pointAlong(centreline, to).position);
+    piece.push_back(ends.at(from).position);
+    while (next < centreline.size() && walked[next] <= from + 1e-3f) ++next;
+    for (std::size_t i = next; i < centreline.size() && walked[i] < to - 1e-3f; ++i) piece.push_back(centreline[i]);
+    piece.push_back(ends.at(to).position);
 
     // Straight runs need no points between their ends; bends keep theirs.
     piece = straightened(piece);
@@ -101,12 +108,15 @@ std::vector<ModelPart> buildTrack(std::span<const glm::vec3> centreline, const T
       const glm::vec2 head[] = {{0.03f, 0.0f}, {-0.03f, 0.0f}};
       steel.sweep(head, lifted, false, false);
     }
+    engine::Mesh railsOnly = steel.mesh();
     steel.color = style.sleeperColour;
     for (; nextSleeper < to && nextSleeper <= total; nextSleeper += style.sleeperSpacing)
-      sleeper(steel, sleepers.at(nextSleeper), style.sink);
+      sleeper(steel, sleepers.at(nextSleeper), style.sink, style.ballast);
     ModelPart rails;
     rails.name = "Track" + std::to_string(c);
     rails.mesh = drawOnly(steel.take());
+    rails.farMesh = drawOnly(std::move(railsOnly));
+    rails.farFrom = style.sleepersDrawnTo;
     parts.push_back(std::move(rails));
 
     if (style.ballast) {

@@ -20,6 +20,10 @@ inline constexpr float kWheelRadius = 0.45f;
 struct ModelPart {
   std::string name;
   engine::MeshRef mesh;
+  // A cheaper model drawn instead where the whole part is farther than farFrom (metres)
+  // from the camera; null for none.
+  engine::MeshRef farMesh;
+  float farFrom = 0.0f;
   engine::Material material;
   glm::vec3 position{0.0f};
   float yawDegrees = 0.0f;

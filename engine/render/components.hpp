@@ -23,6 +23,10 @@ struct Material {
 class MeshRenderer : public Component {
  public:
   MeshRef mesh;
+  // Drawn instead of `mesh` where all of mesh's bounds lie farther than `farFrom` metres
+  // from the camera: a cheaper model of the same thing for distant scenery. Null: none.
+  MeshRef farMesh;
+  float farFrom = 0.0f;
   Material material;
   bool castShadows = true;
 };

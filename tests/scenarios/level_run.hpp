@@ -25,8 +25,9 @@ constexpr double kFrame = 1.0 / 60.0;
 
 class LevelRun {
  public:
-  LevelRun(const nlohmann::json& file, int train, const std::string& sceneName = "Level1")
-      : LevelRun(read(file), train, sceneName) {}
+  // `draws` false builds the level as a run that draws nothing does.
+  LevelRun(const nlohmann::json& file, int train, const std::string& sceneName = "Level1", bool draws = true)
+      : LevelRun(read(file), train, sceneName, draws) {}
   static content::LevelFile read(const nlohmann::json& file) {
     auto r = content::parseLevelFile(file.dump(), "test.json");
     if (auto* bad = std::get_if<content::LevelFileError>(&r)) {
@@ -35,9 +36,10 @@ class LevelRun {
     }
     return std::get<content::LevelFile>(r);
   }
-  LevelRun(content::LevelFile file, int train, const std::string& sceneName = "Level1")
+  LevelRun(content::LevelFile file, int train, const std::string& sceneName = "Level1", bool draws = true)
       : level(std::move(file)), scene(sceneName), sceneName_(sceneName) {
     game::driving::resetStatics();
+    e.setDraws(draws);
     game::screens::TrainSelection::trainno = train;
     e.install(std::make_unique<engine::ScreenGui>());
     e.install(std::make_unique<engine::Input>(std::make_unique<engine::LiveInputSource>())).setMultiTouchEnabled(true);

@@ -30,9 +30,16 @@ json baseLevel() {
 }  // namespace
 
 TEST(LevelPhysics, TheJunctionIsTakenOnRequestAndTheBranchEndDerailsTheTrain) {
-  for (bool request : {false, true}) {
-    LevelRun run(baseLevel(), 8);
+  // Also built as a headless run builds it, without the scenery: the rules and the
+  // ground must not go with it.
+  const struct {
+    bool request, draws;
+  } cases[] = {{false, true}, {true, true}, {true, false}};
+  for (const auto [request, draws] : cases) {
+    SCOPED_TRACE(draws ? "drawn" : "not drawn");
+    LevelRun run(baseLevel(), 8, "Level1", draws);
     ASSERT_NE(run.body, nullptr);
+    EXPECT_EQ(run.e.find("Trees") != nullptr, draws);
     if (request) run.store->setInt(keys::CanMoveRight, 1);  // raised before the junction
     run.leverTo(0.45f);
     float lateral = 0.0f;  // read while the scene lives: a derailment ends it

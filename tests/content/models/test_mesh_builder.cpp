@@ -63,12 +63,45 @@ TEST(MeshBuilder, ClosedPrimitivesFaceOutwards) {
       {"prism", [&](MeshBuilder& b) { b.prism(hexagon, -1, 2); }, centre({0, 0, 0.5f})},
       {"lathe with a waist", [&](MeshBuilder& b) { b.lathe(vase, 10, Shading::Flat); },
        [](glm::vec3 mid) { return glm::vec3(0, std::clamp(mid.y, 0.01f, 1.59f), 0); }},
+      {"smooth lathe with a waist", [&](MeshBuilder& b) { b.lathe(vase, 10, Shading::Smooth); },
+       [](glm::vec3 mid) { return glm::vec3(0, std::clamp(mid.y, 0.01f, 1.59f), 0); }},
       {"sweep along a bend", [&](MeshBuilder& b) { b.sweep(hexagon, arc, true, false); }, nearArc},
   };
   for (const auto& c : cases) {
     MeshBuilder b;
     c.add(b);
     expectOutward(b.take(), c.inside, c.name);
+  }
+}
+
+TEST(MeshBuilder, SmoothLathesShareTheRingsWhereNoCreaseParts) {
+  // (segments + 1) vertices a ring: an ellipsoid's rings are all shared, a capped
+  // cylinder's edges meet at creases and keep their own.
+  const struct {
+    const char* name;
+    std::function<void(MeshBuilder&)> add;
+    std::size_t vertices;
+  } cases[] = {
+      {"ellipsoid", [](MeshBuilder& b) { b.ellipsoid({0, 0, 0}, {1, 2, 1}, 8, 5); }, 6 * 9},
+      {"capped cylinder", [](MeshBuilder& b) { b.cylinder({0, 0, 0}, {0, 1, 0}, 0.5f, 6); }, 3 * 2 * 7},
+      {"flat lathe", [](MeshBuilder& b) {
+         const glm::vec2 profile[] = {{0.5f, 0}, {0.7f, 0.5f}, {0.6f, 1.0f}};
+         b.lathe(profile, 6, Shading::Flat);
+       }, 2 * 2 * 7},
+  };
+  for (const auto& c : cases) {
+    MeshBuilder b;
+    c.add(b);
+    const engine::Mesh m = b.take();
+    EXPECT_EQ(m.positions.size(), c.vertices) << c.name;
+    // A shared vertex has one normal: the normal at a crease must stay each side's own.
+    for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+      const glm::vec3 a = m.positions[m.indices[i]], bb = m.positions[m.indices[i + 1]], cc = m.positions[m.indices[i + 2]];
+      const glm::vec3 n = glm::cross(bb - a, cc - a);
+      if (glm::length(n) < 1e-8f) continue;
+      for (std::size_t k = 0; k < 3; ++k)
+        EXPECT_GT(glm::dot(glm::normalize(n), m.normals[m.indices[i + k]]), 0.3f) << c.name << ", triangle " << i / 3;
+    }
   }
 }
 
@@ -105,6 +138,61 @@ TEST(MeshBuilder, AppendPlacesAPartThroughItsTransformAndTint) {
     EXPECT_EQ(m.colors[before + box.positions.size() + i], glm::vec4(1, 0, 0, 1));
   }
   EXPECT_GT(m.revision, 0u);
+}
+
+TEST(MeshBuilder, AppendingAPartBuildsWhatBuildingItInPlaceBuilds) {
+  // Forests are made by appending trees: each copy must come out as if its shapes had been
+  // built where it stands, under a squashing scale too (the normals then bend).
+  auto shapes = [](MeshBuilder& b) {
+    b.color = {0.2f, 0.3f, 0.1f, 1.0f};
+    b.ellipsoid({0, 2, 0}, {1.5f, 1.0f, 1.5f}, 7, 4);
+    b.color = {0.5f, 0.4f, 0.3f, 1.0f};
+    b.frustum({0, 0, 0}, {0.3f, 2, 0}, 0.3f, 0.2f, 5, false);
+  };
+  MeshBuilder own;
+  shapes(own);
+  const engine::Mesh part = own.take();
+  const glm::mat4 outer = translation({5, 1, -3});
+  const glm::mat4 m = translation({40, 0, 7}) * rotationY(35.0f) * glm::scale(glm::mat4(1.0f), glm::vec3(1.4f, 0.6f, 1.0f));
+  for (const glm::vec4 tint : {glm::vec4(1, 1, 1, -1), glm::vec4(0, 0, 1, 1)}) {
+    SCOPED_TRACE(tint.a < 0.0f ? "own colours" : "tinted");
+    MeshBuilder direct, appended;
+    direct.box({0, 0, 0}, {1, 1, 1});
+    appended.box({0, 0, 0}, {1, 1, 1});
+    const std::size_t before = direct.mesh().positions.size();
+    direct.push(outer);
+    direct.push(m);
+    shapes(direct);
+    appended.push(outer);
+    appended.append(part, m, tint);
+    const engine::Mesh a = direct.take(), b = appended.take();
+    ASSERT_EQ(a.positions.size(), b.positions.size());
+    ASSERT_EQ(b.normals.size(), b.positions.size());
+    ASSERT_EQ(b.uvs.size(), b.positions.size());
+    ASSERT_EQ(b.colors.size(), b.positions.size());
+    EXPECT_EQ(a.indices, b.indices);
+    for (std::size_t i = 0; i < a.positions.size(); ++i) {
+      EXPECT_LT(glm::distance(a.positions[i], b.positions[i]), 1e-4f) << i;
+      EXPECT_GT(glm::dot(a.normals[i], b.normals[i]), 0.9999f) << i;
+      EXPECT_EQ(a.uvs[i], b.uvs[i]) << i;
+      EXPECT_EQ(b.colors[i], tint.a < 0.0f || i < before ? a.colors[i] : tint) << i;
+    }
+  }
+  // A bare mesh (positions and indices only) takes white, an upward normal and no uv.
+  engine::Mesh bare;
+  bare.positions = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+  bare.indices = {0, 2, 1};
+  MeshBuilder b;
+  b.append(bare, glm::scale(glm::mat4(1.0f), glm::vec3(2, 3, 2)));
+  const engine::Mesh got = b.take();
+  ASSERT_EQ(got.positions.size(), 3u);
+  EXPECT_EQ(got.positions[1], glm::vec3(2, 0, 0));
+  EXPECT_EQ(got.indices, bare.indices);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_NEAR(glm::dot(got.normals[i], glm::vec3(0, 1, 0)), 1.0f, 1e-6f);
+    EXPECT_EQ(got.uvs[i], glm::vec2(0.0f));
+    EXPECT_EQ(got.colors[i], glm::vec4(1.0f));
+  }
 }
 
 TEST(MeshBuilder, SweepAlongACurveKeepsTheProfileSquareToThePath) {

@@ -2,6 +2,7 @@
 // that meet, boards that read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -97,6 +98,105 @@ TEST(Track, RailsSitAtGaugeOnTheCentrelineAndBranchesEndParallel) {
   EXPECT_NEAR(branch.back().x, -4.5f, 1e-2f);
   const glm::vec3 lastDir = glm::normalize(branch.back() - branch[branch.size() - 2]);
   EXPECT_NEAR(lastDir.z, 1.0f, 1e-4f);
+}
+
+TEST(Track, SleepersReachJustUnderTheBallastOnBendsAndGradesAndAreLeftOutFarOff) {
+  // 2 m steps: level, then easing over 20 m into an 8 % climb that runs on into a bend.
+  std::vector<glm::vec3> line{{0.0f, 0.0f, 0.0f}};
+  float heading = 0.0f;
+  for (float s = 2.0f; s <= 260.0f; s += 2.0f) {
+    const float grade = 0.08f * std::clamp((s - 60.0f) / 20.0f, 0.0f, 1.0f);
+    if (s > 140.0f) heading += 2.0f / 150.0f;
+    line.push_back(line.back() + glm::vec3(2.0f * std::sin(heading), 2.0f * grade, 2.0f * std::cos(heading)));
+  }
+  TrackStyle style;
+  style.sleeperColour = {0.1f, 0.9f, 0.1f, 1.0f};
+  const auto parts = buildTrack(line, style);
+  std::vector<glm::vec3> bed;  // the ballast's triangles, three corners each
+  for (const ModelPart& p : parts)
+    if (p.name.rfind("Ballast", 0) == 0)
+      for (std::uint32_t i : p.mesh->indices) bed.push_back(p.mesh->positions[i]);
+  ASSERT_FALSE(bed.empty());
+  // The height of the ballast's top straight under a point.
+  auto bedUnder = [&bed](glm::vec3 v) {
+    float best = -1e9f;
+    for (std::size_t i = 0; i < bed.size(); i += 3) {
+      const glm::vec2 a(bed[i].x, bed[i].z), b(bed[i + 1].x, bed[i + 1].z), c(bed[i + 2].x, bed[i + 2].z), p(v.x, v.z);
+      const float d = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+      if (std::abs(d) < 1e-9f) continue;
+      const float u = ((p.x - a.x) * (c.y - a.y) - (c.x - a.x) * (p.y - a.y)) / d;
+      const float w = ((b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y)) / d;
+      if (u < -1e-4f || w < -1e-4f || u + w > 1.0001f) continue;
+      best = std::max(best, bed[i].y + u * (bed[i + 1].y - bed[i].y) + w * (bed[i + 2].y - bed[i].y));
+    }
+    return best;
+  };
+  // A side's lower edge lies under the ballast but no more than a few centimetres deep
+  // (the uphill one deepest on the climb); its upper edge and the top stand clear of it.
+  std::size_t lower = 0, upper = 0;
+  for (const ModelPart& p : parts) {
+    if (p.name.rfind("Track", 0) != 0) continue;
+    const engine::Mesh& m = *p.mesh;
+    // Far off the piece is drawn as its rails alone: the same rails, no sleeper.
+    ASSERT_TRUE(p.farMesh) << p.name;
+    EXPECT_EQ(p.farFrom, style.sleepersDrawnTo);
+    const engine::Mesh& far = *p.farMesh;
+    ASSERT_LT(far.positions.size(), m.positions.size()) << p.name;
+    for (std::size_t i = 0; i < far.positions.size(); ++i) {
+      EXPECT_EQ(far.positions[i], m.positions[i]) << p.name;
+      EXPECT_NE(far.colors[i], style.sleeperColour) << p.name;
+    }
+    EXPECT_EQ(std::vector<std::uint32_t>(m.indices.begin(), m.indices.begin() + static_cast<std::ptrdiff_t>(far.indices.size())), far.indices)
+        << p.name;
+    for (std::size_t i = 0; i < m.positions.size(); ++i) {
+      if (m.colors[i] != style.sleeperColour) continue;
+      const glm::vec3 v = m.positions[i];
+      const float under = bedUnder(v);
+      ASSERT_GT(under, -1e8f) << "a sleeper off the bed at " << v.x << "," << v.z;
+      if (v.y - under > 0.02f) {
+        ++upper;
+        continue;
+      }
+      ++lower;
+      EXPECT_LT(v.y, under) << "a sleeper's side shows a gap at " << v.x << "," << v.y << "," << v.z;
+      EXPECT_GT(v.y, under - 0.04f) << v.x << "," << v.y << "," << v.z;
+    }
+  }
+  // Twelve corners a sleeper: four on top, two of each side's four down in the ballast.
+  EXPECT_GT(lower, 300u);
+  EXPECT_EQ(upper, 2 * lower);
+}
+
+TEST(Forest, EachSquareHoldsItsOwnTreesWithACheaperFarModelInsideTheNearOnesBounds) {
+  const TreeSpot trees[] = {
+      {TreeKind::Conifer, {{10.0f, 0.0f, 10.0f}, 0.0f, 1.0f}},   {TreeKind::Broadleaf, {{90.0f, 1.0f, 40.0f}, 70.0f, 1.3f}},
+      {TreeKind::Poplar, {{150.0f, 0.0f, 20.0f}, 10.0f, 0.8f}},  {TreeKind::Conifer, {{-1.0f, 0.0f, 50.0f}, 0.0f, 1.0f}},
+      {TreeKind::Broadleaf, {{99.0f, 2.0f, 99.0f}, 200.0f, 1.0f}},
+  };
+  const auto parts = buildForest(trees, 100.0f, 180.0f);
+  // Squares [0,100) x [0,100) with three trees, [100,200) with one, [-100,0) with one.
+  ASSERT_EQ(parts.size(), 3u);
+  std::size_t nearTriangles = 0;
+  for (const ModelPart& p : parts) {
+    ASSERT_TRUE(p.mesh && p.farMesh);
+    EXPECT_EQ(p.farFrom, 180.0f);
+    EXPECT_LT(p.farMesh->triangleCount(), p.mesh->triangleCount());
+    nearTriangles += p.mesh->triangleCount();
+    // The renderer culls by the near mesh's bounds: the far one keeps within them, but for
+    // the corners of its fewer sides.
+    Bounds near, far;
+    for (const glm::vec3& v : p.mesh->positions) near.min = glm::min(near.min, v), near.max = glm::max(near.max, v);
+    for (const glm::vec3& v : p.farMesh->positions) far.min = glm::min(far.min, v), far.max = glm::max(far.max, v);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_GE(far.min[k], near.min[k] - 0.25f);
+      EXPECT_LE(far.max[k], near.max[k] + 0.25f);
+    }
+    // Every tree of a part stands in one square (a crown reaches at most a few metres out).
+    EXPECT_LT(std::floor((near.max.x - 4.0f) / 100.0f), std::floor((near.min.x + 4.0f) / 100.0f) + 1.0f);
+  }
+  std::size_t expected = 0;
+  for (const TreeSpot& t : trees) expected += buildTree(t.kind).triangleCount();
+  EXPECT_EQ(nearTriangles, expected);
 }
 
 TEST(Terrain, MeetsTheTrackBedAndKeepsItsOwnShapeAwayFromIt) {

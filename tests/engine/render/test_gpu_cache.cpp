@@ -87,6 +87,36 @@ TEST_F(GpuCacheTest, ADrawOnlyMeshGivesUpItsArraysWhileDrawnAndHasThemBackForThe
   }
 }
 
+TEST_F(GpuCacheTest, AFarModelIsUploadedWithItsNearOneAndDrawnOnceTheWholeMeshIsFarEnough) {
+  // A square 8 m across, 50 m ahead: the nearest its bounds come is 50 - 4 * sqrt(2) m.
+  auto at50 = [](glm::vec4 colour) {
+    auto mesh = std::make_shared<Mesh>(*square(colour, 0));
+    for (glm::vec3& p : mesh->positions) p.z = 50.0f;
+    mesh->drawOnly = true;
+    return mesh;
+  };
+  for (const float farFrom : {40.0f, 50.0f}) {
+    Engine e({kSize, kSize, 1});
+    Renderer& renderer = e.install(std::make_unique<Renderer>(window->isGles()));
+    e.scenes().activeScene().createObject("Main Camera").addComponent<Camera>().clearColor = {0, 0, 0, 1};
+    auto& look = e.scenes().activeScene().createObject("Square").addComponent<MeshRenderer>();
+    look.mesh = at50({1, 0, 0, 1});
+    const auto far = at50({0, 0, 1, 1});
+    look.farMesh = far;
+    look.farFrom = farFrom;
+    look.material.unlit = true;
+    e.frame(1.0 / 60.0);
+    const std::vector<std::uint8_t> pixels = renderer.readPixels(kSize, kSize);
+    const std::uint8_t* centre = &pixels[(static_cast<std::size_t>(kSize / 2) * kSize + kSize / 2) * 4u];
+    const bool drawnFar = farFrom < 44.0f;
+    EXPECT_EQ(centre[0], drawnFar ? 0 : 255) << "far from " << farFrom;
+    EXPECT_EQ(centre[2], drawnFar ? 255 : 0) << "far from " << farFrom;
+    // Its arrays are on the GPU from the first frame, whichever was drawn: a switch later
+    // never uploads while the train drives.
+    EXPECT_TRUE(far->indices.empty()) << "far from " << farFrom;
+  }
+}
+
 // The red channel of a texture's first pixel, read back through a framebuffer.
 int firstRed(unsigned texture) {
   unsigned fbo = 0;

@@ -209,10 +209,10 @@ TEST_F(Loader, MenuAdPictureZeroFailingStopsTheRest) {
   EXPECT_EQ(server.hits("/img/b.png"), 0);
   EXPECT_EQ(run.ads().MenuAdTextures, (std::vector<engine::TextureRef>{nullptr, nullptr}));
   EXPECT_EQ(run.ads().CurrentMenuAdIndex, -1);
-  // The reader asks for no menu; the start-up's own request after the splash may come.
+  // The pictures open no menu; the start-up's own opening after the splash may come
+  // first on a slow machine and is no concern here.
   const auto& requests = run.ads().menuSceneRequests;
-  EXPECT_TRUE(std::none_of(requests.begin(), requests.end(),
-                           [](const AdManager::MenuSceneRequest& r) { return r.IsFromXml; }));
+  EXPECT_TRUE(std::none_of(requests.begin(), requests.end(), [](const auto& r) { return r.IsFromXml; }));
 }
 
 TEST_F(Loader, MoreGamesWithFewerLinksThanPicturesAreNotBuilt) {
