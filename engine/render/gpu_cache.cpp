@@ -334,8 +334,8 @@ void TextureCache::allocate(Entry& e, int width, int height, int levels, bool bl
   if (blueFirst) {
     // A sized format would pick red-first storage whatever the pixels handed over; the
     // unsized one with blue-first pixels picks storage that matches them, which is what
-    // the software rasteriser's cheap path for plain rectangles reads. One level, so no
-    // storage for mipmaps is set aside.
+    // the software rasteriser's cheap path for plain rectangles reads (its other needs:
+    // see renderer.cpp). One level, so no storage for mipmaps is set aside.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
   } else if (fixedStorage_) {

@@ -99,6 +99,23 @@ unsigned makeSampler(GLint wrap, GLint minFilter, GLint magFilter) {
   return sampler;
 }
 
+// The software rasteriser (llvmpipe, as of Mesa 22.3) fills plain textured rectangles
+// through a cheap path of its own, in bytes rather than floats: the stretch of the 3D
+// view, the screen pictures and the labels rely on it. It takes a draw
+// only when all of this holds, and quietly takes the general path otherwise, so keep it:
+// - the target has one colour buffer stored blue first (the window's is) and no depth or
+//   stencil buffer: hence the 3D view drawn offscreen and a window without depth;
+// - the quad is a fan of four corners (a strip is not recognised), lined up with the
+//   pixel axes, its texture coordinates following them, w = 1;
+// - the texture is 2D and stored blue first: made unsized (GL_RGBA) from GL_BGRA pixels,
+//   as a sized format or glTexStorage stores red first; a single level, or a sampler that
+//   does not mipmap, the same filter for shrinking and growing, clamped at the edges;
+// - the shader reads the texture at the interpolated coordinates and does nothing else
+//   but multiply the read by a uniform, or it only writes a uniform colour: any other
+//   arithmetic (dimming, a tint added) sends every pixel down the general path;
+// - blending off, or the usual alpha blend, or a constant factor (as the dimming uses).
+// GLES contexts have no blue-first pixels and miss it whatever we do.
+
 // Measured on llvmpipe at 1280 x 800 on two cores: see the render benchmarks.
 constexpr float kSoftwareRenderScale = 0.5f;
 
@@ -328,17 +345,12 @@ void Renderer::draw(Engine& engine) {
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
     glViewport(0, 0, sceneWidth, sceneHeight);
     drawScene(engine, sceneWidth, sceneHeight, true);
-    if (sceneWidth == width && sceneHeight == height) {
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-      glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
   if (!offscreen) drawScene(engine, width, height, false);
   underlays_ = 0;
-  if (offscreen && (sceneWidth != width || sceneHeight != height)) {
+  if (offscreen) {
     foldUnderlays(engine.service<ScreenGui>(), width, height);
     drawUpscale(width, height);
   }
@@ -375,7 +387,10 @@ void Renderer::drawUpscale(int width, int height) {
   p.use();
   glUniform1i(p.uniform("uTexture"), 0);
   glActiveTexture(GL_TEXTURE0);
-  glBindSampler(0, 0);
+  // At full scale a copy: every pixel centre on a texel's, where the nearest texel is
+  // what the filter gives, and the cheap path then copies rows instead of filtering. A
+  // framebuffer blit would take the general path.
+  glBindSampler(0, width == sceneFboWidth_ && height == sceneFboHeight_ ? exactSampler_ : 0);
   glBindTexture(GL_TEXTURE_2D, sceneColor_);
   glBindVertexArray(quadVao_);
   const glm::vec2 size(static_cast<float>(width), static_cast<float>(height));

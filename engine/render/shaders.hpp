@@ -185,10 +185,11 @@ void main() {
 }
 )";
 
-// The scaled 3D view stretched over the whole screen. A draw of its own rather than a
-// framebuffer blit: the software rasteriser's blit goes through a general path that costs
-// a third more for the same filtered pixels. Nothing but the texture read, so that the
-// rasteriser's cheap path for plain rectangles takes it.
+// The 3D view stretched over the whole screen, or copied at full scale. A draw of its own
+// rather than a framebuffer blit: the software rasteriser's blit goes through a general
+// path that costs a third more for the same filtered pixels. Nothing but the texture
+// read, so that the rasteriser's cheap path for plain rectangles takes it (what that path
+// needs is listed in renderer.cpp).
 inline constexpr const char* kUpscaleVertex = R"(#version 330 core
 layout(location = 0) in vec2 aCorner;
 uniform vec4 uPart;  // the part of the screen drawn: x, y, width, height as fractions of it

@@ -100,7 +100,7 @@ TEST(Track, RailsSitAtGaugeOnTheCentrelineAndBranchesEndParallel) {
   EXPECT_NEAR(lastDir.z, 1.0f, 1e-4f);
 }
 
-TEST(Track, SleepersReachJustUnderTheBallastOnBendsAndGrades) {
+TEST(Track, SleepersReachJustUnderTheBallastOnBendsAndGradesAndAreLeftOutFarOff) {
   // 2 m steps: level, then easing over 20 m into an 8 % climb that runs on into a bend.
   std::vector<glm::vec3> line{{0.0f, 0.0f, 0.0f}};
   float heading = 0.0f;
@@ -137,6 +137,17 @@ TEST(Track, SleepersReachJustUnderTheBallastOnBendsAndGrades) {
   for (const ModelPart& p : parts) {
     if (p.name.rfind("Track", 0) != 0) continue;
     const engine::Mesh& m = *p.mesh;
+    // Far off the piece is drawn as its rails alone: the same rails, no sleeper.
+    ASSERT_TRUE(p.farMesh) << p.name;
+    EXPECT_EQ(p.farFrom, style.sleepersDrawnTo);
+    const engine::Mesh& far = *p.farMesh;
+    ASSERT_LT(far.positions.size(), m.positions.size()) << p.name;
+    for (std::size_t i = 0; i < far.positions.size(); ++i) {
+      EXPECT_EQ(far.positions[i], m.positions[i]) << p.name;
+      EXPECT_NE(far.colors[i], style.sleeperColour) << p.name;
+    }
+    EXPECT_EQ(std::vector<std::uint32_t>(m.indices.begin(), m.indices.begin() + static_cast<std::ptrdiff_t>(far.indices.size())), far.indices)
+        << p.name;
     for (std::size_t i = 0; i < m.positions.size(); ++i) {
       if (m.colors[i] != style.sleeperColour) continue;
       const glm::vec3 v = m.positions[i];
@@ -203,6 +214,12 @@ TEST(Terrain, MeetsTheTrackBedAndKeepsItsOwnShapeAwayFromIt) {
     for (float x : {0.0f, 1.75f, -3.0f}) EXPECT_LT(withTrack.heightAt(x, z), 2.0f + kBallastTop) << x << "," << z;
     EXPECT_NEAR(withTrack.heightAt(0.0f, z), 2.0f + kBedBottom + 0.2f, 1e-4f);
     EXPECT_NEAR(withTrack.heightAt(60.0f, z), without.heightAt(60.0f, z), 1e-4f);
+    // From the bed out to its own shape the ground climbs without a step (the hills
+    // rise at most about 0.8 m a metre here, the blend adds up to 1.5).
+    for (float x = 0.0f; x < 60.0f; x += 0.5f)
+      EXPECT_LT(std::abs(withTrack.heightAt(x + 0.5f, z) - withTrack.heightAt(x, z)), 1.2f) << x << "," << z;
+    // However far the ground stops feeling it, the track's distance is still measured.
+    EXPECT_NEAR(withTrack.distanceToTrack(95.0f, z), 95.0f, 1e-3f);
   }
   // The mesh follows the same heights.
   const auto pieces = withTrack.build();

@@ -55,13 +55,13 @@ struct ScreenPassTest : OffscreenWindowTest<kMaxWidth, kMaxHeight> {
     }
   };
 
-  // A frame of the sky at half size stretched over 1280 x 800 (its clear colour red, which
+  // A frame of the sky at `scale` stretched over 1280 x 800 (its clear colour red, which
   // shows wherever the view is left out), with what `build` puts over it.
-  static Shot overHalfSizeView(const std::function<void(Scene&)>& build) {
+  static Shot overView(float scale, const std::function<void(Scene&)>& build) {
     Engine e({1280, 800, 1});
     e.install(std::make_unique<ScreenGui>());
     Renderer& renderer = e.install(std::make_unique<Renderer>(window->isGles()));
-    renderer.setRenderScale(0.5f);
+    renderer.setRenderScale(scale);
     e.scenes().activeScene().createObject("Main Camera").addComponent<Camera>().clearColor = {1, 0, 0, 1};
     build(e.scenes().activeScene());
     e.frame(1.0 / 60.0);
@@ -321,8 +321,8 @@ TEST_F(ScreenPassTest, ScaledSceneFillsTheScreenUnderAFullSizeHud) {
 // and what shows through the picture's soft edges, must be what they were: a tint a hair
 // under opaque draws nearly the same picture but hides nothing.
 TEST_F(ScreenPassTest, TheViewRoundAnOpaquePictureIsUnchangedWhereItIsSkippedUnderIt) {
-  auto shoot = [](float alpha) {
-    return overHalfSizeView([alpha](Scene& scene) {
+  auto shoot = [](float scale, float alpha) {
+    return overView(scale, [alpha](Scene& scene) {
       auto& img = scene.createObject("page").addComponent<ScreenImage>();
       img.texture = Texture::named("ui/help_1");
       img.pixelInset = {140.5f, 80.25f, 1000.0f, 640.0f};
@@ -332,15 +332,18 @@ TEST_F(ScreenPassTest, TheViewRoundAnOpaquePictureIsUnchangedWhereItIsSkippedUnd
   // The tinted page is filtered by other code of the rasteriser than the plain one, which
   // rounds up to three steps apart where the picture changes; the view left out where it
   // shows would show its red clear colour instead.
-  expectAlike(shoot(1.0f), shoot(0.999f), 1280, 1, 3);
+  for (float scale : {0.5f, 1.0f}) {
+    SCOPED_TRACE(scale);
+    expectAlike(shoot(scale, 1.0f), shoot(scale, 0.999f), 1280, 1, 3);
+  }
 }
 
-// Dimming layers over the whole screen are put into the stretch of the 3D view rather
-// than blended over it; the screen must come out as blending them gives, which layers a
-// pixel short of the screen's edge still get.
+// Dimming layers over the whole screen are put into the stretch (or at full scale the
+// copy) of the 3D view rather than blended over it; the screen must come out as blending
+// them gives, which layers a pixel short of the screen's edge still get.
 TEST_F(ScreenPassTest, DimmingLayersOverTheWholeViewDarkenItAsBlendingThemWould) {
-  auto shoot = [](float width) {
-    return overHalfSizeView([width](Scene& scene) {
+  auto shoot = [](float scale, float width) {
+    return overView(scale, [width](Scene& scene) {
       const struct {
         const char* picture;  // a picture of one colour, or none for a plain rectangle
         Color tint;
@@ -355,9 +358,12 @@ TEST_F(ScreenPassTest, DimmingLayersOverTheWholeViewDarkenItAsBlendingThemWould)
       }
     });
   };
-  const Shot folded = shoot(1280.0f);
-  expectAlike(folded, shoot(1279.0f), 1279, 3);
-  EXPECT_LT(folded.at(640, 700).x, 120) << "the view is dimmed";
+  for (float scale : {0.5f, 1.0f}) {
+    SCOPED_TRACE(scale);
+    const Shot folded = shoot(scale, 1280.0f);
+    expectAlike(folded, shoot(scale, 1279.0f), 1279, 3);
+    EXPECT_LT(folded.at(640, 700).x, 120) << "the view is dimmed";
+  }
 }
 
 TEST_F(ScreenPassTest, RenderScaleStaysInRangeAndSoftwareRasterisersStartLower) {
