@@ -100,7 +100,12 @@ float Terrain::natural(float x, float z) const {
   return settings_.baseHeight + settings_.relief * (h / total - 0.35f);
 }
 
-void Terrain::nearest(float x, float z, float& distance, float& trackHeight, Hint* hint) const {
+// The verge's colour reaches this far past the flat bed.
+constexpr float kVergeWidth = 6.0f;
+
+float Terrain::influence() const { return settings_.flatWidth + std::max(settings_.blendWidth, kVergeWidth); }
+
+void Terrain::nearest(float x, float z, float& distance, float& trackHeight, Hint* hint, float reach) const {
   distance = std::numeric_limits<float>::max();
   trackHeight = 0.0f;
   const vec2 p(x, z);
@@ -114,11 +119,11 @@ void Terrain::nearest(float x, float z, float& distance, float& trackHeight, Hin
   // A run whose box lies farther than a segment already known cannot hold the nearest;
   // the margin keeps rounding from passing over a segment as near as that one.
   constexpr float kMargin = 0.01f;
-  float bound = std::numeric_limits<float>::max();
+  float bound = reach;
   if (hint && hint->set) {
     float t;
-    bound = along(settings_.tracks[runs_[hint->run].line][hint->segment - 1],
-                  settings_.tracks[runs_[hint->run].line][hint->segment], t);
+    bound = std::min(bound, along(settings_.tracks[runs_[hint->run].line][hint->segment - 1],
+                                  settings_.tracks[runs_[hint->run].line][hint->segment], t));
   }
   for (std::size_t r = 0; r < runs_.size(); ++r) {
     const Run& run = runs_[r];
@@ -136,6 +141,10 @@ void Terrain::nearest(float x, float z, float& distance, float& trackHeight, Hin
       }
     }
   }
+  if (distance > reach) {
+    distance = std::numeric_limits<float>::max();
+    trackHeight = 0.0f;
+  }
 }
 
 float Terrain::distanceToTrack(float x, float z) const {
@@ -146,7 +155,7 @@ float Terrain::distanceToTrack(float x, float z) const {
 
 float Terrain::heightAt(float x, float z) const {
   float d, trackY;
-  nearest(x, z, d, trackY);
+  nearest(x, z, d, trackY, nullptr, influence());
   return heightNear(x, z, d, trackY);
 }
 
@@ -258,6 +267,7 @@ std::vector<ModelPart> Terrain::build() const {
   const int per = std::max(1, static_cast<int>(100.0f / cell));
   const std::vector<int> cutsX = cuts(nx, per), cutsZ = cuts(nz, per);
   const vec4 meadow = settings_.lush, dry = settings_.parched, bank = settings_.bank, verge = rgb(105, 110, 75);
+  const float reach = influence();
   for (std::size_t pz = 0; pz + 1 < cutsZ.size(); ++pz) {
     for (std::size_t px = 0; px + 1 < cutsX.size(); ++px) {
       MeshBuilder b("Terrain");
@@ -271,11 +281,11 @@ std::vector<ModelPart> Terrain::build() const {
           const float x = settings_.min.x + cell * static_cast<float>(i);
           const float z = settings_.min.y + cell * static_cast<float>(j);
           float d, trackY;
-          nearest(x, z, d, trackY, &hint);
+          nearest(x, z, d, trackY, &hint, reach);
           const float y = heightNear(x, z, d, trackY);
           const float patch = valueNoise(x / 23.0f, z / 23.0f, settings_.seed + 99u, kNoiseSlots - 1);
           vec4 c = glm::mix(meadow, dry, std::clamp(patch * 0.8f + (y - settings_.baseHeight) / (settings_.relief * 2.0f), 0.0f, 1.0f));
-          c = glm::mix(verge, c, smoothstep(settings_.flatWidth - 1.0f, settings_.flatWidth + 6.0f, d));
+          c = glm::mix(verge, c, smoothstep(settings_.flatWidth - 1.0f, settings_.flatWidth + kVergeWidth, d));
           for (const Pond& pond : settings_.ponds)
             c = glm::mix(bank, c, smoothstep(pond.radius - 2.0f, pond.radius + 4.0f, glm::distance(vec2(x, z), pond.centre)));
           c.a = 1.0f;

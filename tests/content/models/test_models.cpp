@@ -215,6 +215,12 @@ TEST(Terrain, MeetsTheTrackBedAndKeepsItsOwnShapeAwayFromIt) {
     for (float x : {0.0f, 1.75f, -3.0f}) EXPECT_LT(withTrack.heightAt(x, z), 2.0f + kBallastTop) << x << "," << z;
     EXPECT_NEAR(withTrack.heightAt(0.0f, z), 2.0f + kBedBottom + 0.2f, 1e-4f);
     EXPECT_NEAR(withTrack.heightAt(60.0f, z), without.heightAt(60.0f, z), 1e-4f);
+    // From the bed out to its own shape the ground climbs without a step (the hills
+    // rise at most about 0.8 m a metre here, the blend adds up to 1.5).
+    for (float x = 0.0f; x < 60.0f; x += 0.5f)
+      EXPECT_LT(std::abs(withTrack.heightAt(x + 0.5f, z) - withTrack.heightAt(x, z)), 1.2f) << x << "," << z;
+    // However far the ground stops feeling it, the track's distance is still measured.
+    EXPECT_NEAR(withTrack.distanceToTrack(95.0f, z), 95.0f, 1e-3f);
   }
   // The mesh follows the same heights.
   const auto pieces = withTrack.build();
