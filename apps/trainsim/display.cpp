@@ -15,7 +15,9 @@ std::unique_ptr<Display> Display::open(engine::Engine& engine, const Options& op
   auto display = std::make_unique<Display>();
   display->window_ = engine::Window::open(wo, error);
   if (!display->window_) return nullptr;
-  auto renderer = std::make_unique<engine::Renderer>(display->window_->isGles());
+  engine::Window& window = *display->window_;
+  auto renderer = std::make_unique<engine::Renderer>(
+      window.isGles(), [&window](const std::function<void()>& work) { return window.withScratchContext(work); });
   if (!renderer->ok()) {
     error = "the renderer could not start on " + engine::Renderer::glRendererName();
     return nullptr;

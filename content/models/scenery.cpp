@@ -100,7 +100,12 @@ float Terrain::natural(float x, float z) const {
   return settings_.baseHeight + settings_.relief * (h / total - 0.35f);
 }
 
-void Terrain::nearest(float x, float z, float& distance, float& trackHeight, Hint* hint) const {
+// The verge's colour reaches this far past the flat bed.
+constexpr float kVergeWidth = 6.0f;
+
+float Terrain::influence() const { return settings_.flatWidth + std::max(settings_.blendWidth, kVergeWidth); }
+
+void Terrain::nearest(float x, float z, float& distance, float& trackHeight, Hint* hint, float reach) const {
   distance = std::numeric_limits<float>::max();
   trackHeight = 0.0f;
   const vec2 p(x, z);
@@ -114,11 +119,11 @@ void Terrain::nearest(float x, float z, float& distance, float& trackHeight, Hin
   // A run whose box lies farther than a segment already known cannot hold the nearest;
   // the margin keeps rounding from passing over a segment as near as that one.
   constexpr float kMargin = 0.01f;
-  float bound = std::numeric_limits<float>::max();
+  float bound = reach;
   if (hint && hint->set) {
     float t;
-    bound = along(settings_.tracks[runs_[hint->run].line][hint->segment - 1],
-                  settings_.tracks[runs_[hint->run].line][hint->segment], t);
+    bound = std::min(bound, along(settings_.tracks[runs_[hint->run].line][hint->segment - 1],
+                                  settings_.tracks[runs_[hint->run].line][hint->segment], t));
   }
   for (std::size_t r = 0; r < runs_.size(); ++r) {
     const Run& run = runs_[r];
@@ -136,6 +141,10 @@ void Terrain::nearest(float x, float z, float& distance, float& trackHeight, Hin
       }
     }
   }
+  if (distance > reach) {
+    distance = std::numeric_limits<float>::max();
+    trackHeight = 0.0f;
+  }
 }
 
 float Terrain::distanceToTrack(float x, float z) const {
@@ -146,7 +155,7 @@ float Terrain::distanceToTrack(float x, float z) const {
 
 float Terrain::heightAt(float x, float z) const {
   float d, trackY;
-  nearest(x, z, d, trackY);
+  nearest(x, z, d, trackY, nullptr, influence());
   return heightNear(x, z, d, trackY);
 }
 
@@ -166,18 +175,104 @@ float Terrain::heightNear(float x, float z, float d, float trackY) const {
   return h;
 }
 
+namespace {
+
+// Where a run of n cells is cut into pieces of about `about` cells, as evenly as it goes:
+// 25 cells make pieces of 13 and 12, not 12, 12 and a sliver of one that costs a draw.
+std::vector<int> cuts(int n, int about) {
+  const int pieces = std::max(1, static_cast<int>(std::lround(static_cast<float>(n) / static_cast<float>(std::max(about, 1)))));
+  std::vector<int> out;
+  for (int k = 0; k <= pieces; ++k) out.push_back(n * k / pieces);
+  return out;
+}
+
+// A piece of ground as it is drawn far off: its grid of cellsX x cellsZ cells (vertices
+// row by row, as Terrain::build lays them) with every other row and column. Along the
+// piece's edges, and beside the odd single row or column the halving leaves, a doubled
+// cell keeps the vertices between its corners, fanned about its middle: the edges then
+// meet the neighbouring pieces' full grids with no crack between. The vertices are the
+// near mesh's own, normals included, so the light on them does not change.
+engine::Mesh coarseGround(const engine::Mesh& grid, int cellsX, int cellsZ) {
+  const int w = cellsX + 1;
+  auto lines = [](int cells) {
+    std::vector<int> at;
+    for (int i = 0; i < cells; i += 2) at.push_back(i);
+    at.push_back(cells);
+    return at;
+  };
+  const std::vector<int> xs = lines(cellsX), zs = lines(cellsZ);
+  const int kx = static_cast<int>(xs.size()) - 1, kz = static_cast<int>(zs.size()) - 1;
+  auto single = [&](int k, int l) { return xs[k + 1] - xs[k] != 2 || zs[l + 1] - zs[l] != 2; };
+  constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+  std::vector<std::uint32_t> at(grid.positions.size(), kNone);
+  engine::Mesh out;
+  out.name = grid.name + " far";
+  auto vertex = [&](int i, int j) {
+    const auto from = static_cast<std::size_t>(j * w + i);
+    if (at[from] == kNone) {
+      at[from] = static_cast<std::uint32_t>(out.positions.size());
+      out.positions.push_back(grid.positions[from]);
+      out.normals.push_back(grid.normals[from]);
+      out.uvs.push_back(grid.uvs[from]);
+      out.colors.push_back(grid.colors[from]);
+    }
+    return at[from];
+  };
+  auto triangle = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) { out.indices.insert(out.indices.end(), {a, b, c}); };
+  for (int l = 0; l < kz; ++l) {
+    for (int k = 0; k < kx; ++k) {
+      const int i0 = xs[k], j0 = zs[l];
+      if (single(k, l)) {
+        // Counter-clockwise seen from above, split as the near grid is.
+        for (int j = j0; j < zs[l + 1]; ++j)
+          for (int i = i0; i < xs[k + 1]; ++i) {
+            triangle(vertex(i, j), vertex(i, j + 1), vertex(i + 1, j + 1));
+            triangle(vertex(i, j), vertex(i + 1, j + 1), vertex(i + 1, j));
+          }
+        continue;
+      }
+      const bool left = k == 0 || single(k - 1, l), right = k == kx - 1 || single(k + 1, l);
+      const bool top = l == 0 || single(k, l - 1), bottom = l == kz - 1 || single(k, l + 1);
+      if (!left && !right && !top && !bottom) {
+        triangle(vertex(i0, j0), vertex(i0, j0 + 2), vertex(i0 + 2, j0 + 2));
+        triangle(vertex(i0, j0), vertex(i0 + 2, j0 + 2), vertex(i0 + 2, j0));
+        continue;
+      }
+      // Round the cell in the grid's winding, with the middles of the sides that keep theirs.
+      std::uint32_t ring[8];
+      int n = 0;
+      ring[n++] = vertex(i0, j0);
+      if (left) ring[n++] = vertex(i0, j0 + 1);
+      ring[n++] = vertex(i0, j0 + 2);
+      if (bottom) ring[n++] = vertex(i0 + 1, j0 + 2);
+      ring[n++] = vertex(i0 + 2, j0 + 2);
+      if (right) ring[n++] = vertex(i0 + 2, j0 + 1);
+      ring[n++] = vertex(i0 + 2, j0);
+      if (top) ring[n++] = vertex(i0 + 1, j0);
+      const std::uint32_t middle = vertex(i0 + 1, j0 + 1);
+      for (int r = 0; r < n; ++r) triangle(ring[r], ring[(r + 1) % n], middle);
+    }
+  }
+  out.revision = 1;
+  return out;
+}
+
+}  // namespace
+
 std::vector<ModelPart> Terrain::build() const {
   std::vector<ModelPart> out;
   const float cell = std::max(settings_.cell, 0.5f);
   const int nx = std::max(1, static_cast<int>(std::ceil((settings_.max.x - settings_.min.x) / cell)));
   const int nz = std::max(1, static_cast<int>(std::ceil((settings_.max.y - settings_.min.y) / cell)));
   const int per = std::max(1, static_cast<int>(100.0f / cell));
+  const std::vector<int> cutsX = cuts(nx, per), cutsZ = cuts(nz, per);
   const vec4 meadow = settings_.lush, dry = settings_.parched, bank = settings_.bank, verge = rgb(105, 110, 75);
-  for (int cz = 0; cz < nz; cz += per) {
-    for (int cx = 0; cx < nx; cx += per) {
+  const float reach = influence();
+  for (std::size_t pz = 0; pz + 1 < cutsZ.size(); ++pz) {
+    for (std::size_t px = 0; px + 1 < cutsX.size(); ++px) {
       MeshBuilder b("Terrain");
       b.uvScale = 4.0f;
-      const int ex = std::min(nx, cx + per), ez = std::min(nz, cz + per);
+      const int cx = cutsX[px], cz = cutsZ[pz], ex = cutsX[px + 1], ez = cutsZ[pz + 1];
       const int w = ex - cx + 1;
       Hint hint;
       b.reserve(static_cast<std::size_t>(w * (ez - cz + 1)), static_cast<std::size_t>(6 * (ex - cx) * (ez - cz)));
@@ -186,11 +281,11 @@ std::vector<ModelPart> Terrain::build() const {
           const float x = settings_.min.x + cell * static_cast<float>(i);
           const float z = settings_.min.y + cell * static_cast<float>(j);
           float d, trackY;
-          nearest(x, z, d, trackY, &hint);
+          nearest(x, z, d, trackY, &hint, reach);
           const float y = heightNear(x, z, d, trackY);
           const float patch = valueNoise(x / 23.0f, z / 23.0f, settings_.seed + 99u, kNoiseSlots - 1);
           vec4 c = glm::mix(meadow, dry, std::clamp(patch * 0.8f + (y - settings_.baseHeight) / (settings_.relief * 2.0f), 0.0f, 1.0f));
-          c = glm::mix(verge, c, smoothstep(settings_.flatWidth - 1.0f, settings_.flatWidth + 6.0f, d));
+          c = glm::mix(verge, c, smoothstep(settings_.flatWidth - 1.0f, settings_.flatWidth + kVergeWidth, d));
           for (const Pond& pond : settings_.ponds)
             c = glm::mix(bank, c, smoothstep(pond.radius - 2.0f, pond.radius + 4.0f, glm::distance(vec2(x, z), pond.centre)));
           c.a = 1.0f;
@@ -209,8 +304,11 @@ std::vector<ModelPart> Terrain::build() const {
       }
       engine::Mesh m = b.take();
       smoothNormals(m);
+      engine::Mesh far = coarseGround(m, ex - cx, ez - cz);
       ModelPart p = part("Terrain", std::move(m));
       p.material.texture = surfaceTexture(Surface::Grass);
+      p.farMesh = drawOnly(std::move(far));
+      p.farFrom = settings_.coarseFrom;
       out.push_back(std::move(p));
     }
   }

@@ -3,6 +3,7 @@
 // water and a fan. Each builder returns meshes in its own frame (metres, y up); objects.hpp
 // puts them in a scene.
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ struct TerrainSettings {
   float blendWidth = 30.0f;    // over which the ground returns to its own shape
   std::vector<std::vector<glm::vec3>> tracks;
   std::vector<Pond> ponds;
+  // Pieces all farther than this (metres) are drawn with every other row and column of
+  // their grid: in the haze the hills keep their shape, for about half the triangles.
+  float coarseFrom = 200.0f;
   // The ground's colours: grass, its drier patches and the higher ground, and the banks of water.
   glm::vec4 lush{92.0f / 255.0f, 140.0f / 255.0f, 60.0f / 255.0f, 1.0f};
   glm::vec4 parched{150.0f / 255.0f, 150.0f / 255.0f, 80.0f / 255.0f, 1.0f};
@@ -49,12 +53,16 @@ class Terrain {
  private:
   float natural(float x, float z) const;
   // hint: the segment found nearest to a point close by (a grid's last vertex), looked at
-  // first; it leaves the answer as it is and only makes the search shorter.
+  // first; it leaves the answer as it is and only makes the search shorter. Tracks
+  // farther than `reach` need not be found: the distance is then the largest float.
   struct Hint {
     std::size_t run = 0, segment = 0;
     bool set = false;
   };
-  void nearest(float x, float z, float& distance, float& trackHeight, Hint* hint = nullptr) const;
+  void nearest(float x, float z, float& distance, float& trackHeight, Hint* hint = nullptr,
+               float reach = std::numeric_limits<float>::max()) const;
+  // How far from a track the ground still feels it (its height and its colour).
+  float influence() const;
   float heightNear(float x, float z, float distance, float trackHeight) const;
   TerrainSettings settings_;
   // Runs of track segments with the box around them, so that a look-up of the nearest

@@ -108,12 +108,15 @@ std::vector<ModelPart> buildTrack(std::span<const glm::vec3> centreline, const T
       const glm::vec2 head[] = {{0.03f, 0.0f}, {-0.03f, 0.0f}};
       steel.sweep(head, lifted, false, false);
     }
+    engine::Mesh railsOnly = steel.mesh();
     steel.color = style.sleeperColour;
     for (; nextSleeper < to && nextSleeper <= total; nextSleeper += style.sleeperSpacing)
       sleeper(steel, sleepers.at(nextSleeper), style.sink, style.ballast);
     ModelPart rails;
     rails.name = "Track" + std::to_string(c);
     rails.mesh = drawOnly(steel.take());
+    rails.farMesh = drawOnly(std::move(railsOnly));
+    rails.farFrom = style.sleepersDrawnTo;
     parts.push_back(std::move(rails));
 
     if (style.ballast) {

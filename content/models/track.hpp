@@ -20,6 +20,9 @@ struct TrackStyle {
   // No sleepers for this many metres from the start (a branch leaving the main line).
   float sleepersFrom = 0.0f;
   glm::vec4 sleeperColour{0.52f, 0.5f, 0.47f, 1.0f};  // concrete
+  // Where all of a piece of track is farther than this (metres), it is drawn without its
+  // sleepers: they are then thinner than a pixel, and drawing them only costs triangles.
+  float sleepersDrawnTo = 200.0f;
 };
 
 // Heights below rail top, used by the terrain to meet the bed.

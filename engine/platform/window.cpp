@@ -159,6 +159,21 @@ void Window::swap() {
   lastFrameDone_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
+bool Window::withScratchContext(const std::function<void()>& work) {
+  // The attributes the window's context was made with are still set.
+  SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+  SDL_GLContext scratch = SDL_GL_CreateContext(window_);
+  if (!scratch || SDL_GL_MakeCurrent(window_, scratch) != 0) {
+    if (scratch) SDL_GL_DeleteContext(scratch);
+    SDL_GL_MakeCurrent(window_, context_);
+    return false;
+  }
+  work();
+  SDL_GL_MakeCurrent(window_, context_);
+  SDL_GL_DeleteContext(scratch);
+  return true;
+}
+
 int Window::refreshRate() const {
   SDL_DisplayMode mode;
   const int display = SDL_GetWindowDisplayIndex(window_);

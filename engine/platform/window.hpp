@@ -1,6 +1,7 @@
 #pragma once
 // The SDL window with its GL context. One window per run; the renderer draws into its
 // default framebuffer and the event pump turns what SDL reports into input events.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,11 @@ class Window {
   bool vsync() const { return vsync_; }
   // The display's refresh rate in Hz, or 60 when SDL cannot tell.
   int refreshRate() const;
+  // Runs `work` with a second GL context current, made like the window's own but sharing
+  // nothing with it, then makes the window's current again and destroys the second. The
+  // renderer compiles its shaders there (see gl::ProgramLibrary). False when no second
+  // context can be made; `work` has not run then.
+  bool withScratchContext(const std::function<void()>& work);
 
  private:
   Window() = default;

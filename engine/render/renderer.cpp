@@ -159,25 +159,36 @@ const Environment& defaultEnvironment() {
 
 }  // namespace
 
-Renderer::Renderer(bool gles) : gles_(gles) {
-  skyProgram_ = std::make_unique<gl::Program>();
-  upscaleProgram_ = std::make_unique<gl::Program>();
+// The renderer's programs by their place in its library: the sky, the stretch of the 3D
+// view, the screen elements tinted, plain and flat, then the mesh variants.
+constexpr std::size_t kSkyProgram = 0, kUpscaleProgram = 1, kScreenProgram = 2, kMeshProgram = 5;
+
+Renderer::Renderer(bool gles, const gl::ScratchContext& scratch) : gles_(gles) {
+  namespace sh = gl::shaders;
+  std::vector<gl::ProgramSource> sources = {{sh::kSkyVertex, sh::kSkyFragment, ""},
+                                            {sh::kUpscaleVertex, sh::kUpscaleFragment, ""},
+                                            {sh::kScreenVertex, sh::kScreenFragment, "#define TINTED\n"},
+                                            {sh::kScreenVertex, sh::kScreenFragment, ""},
+                                            {sh::kScreenVertex, sh::kScreenFragment, "#define FLAT\n"}};
+  for (int v = 0; v < kMeshVariants; ++v) sources.push_back({sh::kMeshVertex, sh::kMeshFragment, meshDefines(v)});
+  programs_ = std::make_unique<gl::ProgramLibrary>(std::move(sources), gles);
   std::string error;
-  bool built = skyProgram_->build(gl::shaders::kSkyVertex, gl::shaders::kSkyFragment, gles, error) &&
-               upscaleProgram_->build(gl::shaders::kUpscaleVertex, gl::shaders::kUpscaleFragment, gles, error);
-  const char* screenDefines[] = {"#define TINTED\n", "", "#define FLAT\n"};
+  // Compiled in the scratch context, every program has been checked; it is then made
+  // here when first drawn with.
+  bool built = programs_->prepare(scratch, error);
   for (std::size_t i = 0; built && i < screenPrograms_.size(); ++i) {
-    screenPrograms_[i] = std::make_unique<gl::Program>();
-    built = screenPrograms_[i]->build(gl::shaders::kScreenVertex, gl::shaders::kScreenFragment, gles, error,
-                                      screenDefines[i]);
+    screenPrograms_[i] = programs_->make(kScreenProgram + i, error);
+    built = screenPrograms_[i] != nullptr;
   }
-  // The plainest and the fullest mesh variant now, so that a shader that does not build
-  // shows here; they are let go again, and every variant is built when first drawn with.
-  if (built) {
-    built = meshProgram(0) && meshProgram(kMeshVariants - 1);
+  if (built && !programs_->hasBinaries()) {
+    // Compiled here instead: the sky and the stretch now, and the plainest and the fullest
+    // mesh variant, so that a shader that does not build shows here; the mesh variants are
+    // let go again, and each is built when first drawn with.
+    built = program(skyProgram_, kSkyProgram) && program(upscaleProgram_, kUpscaleProgram) && meshProgram(0) &&
+            meshProgram(kMeshVariants - 1);
     meshPrograms_[0].reset();
     meshPrograms_[kMeshVariants - 1].reset();
-    if (!built) error = "a mesh shader does not build";
+    if (!built) error = "a shader does not build";
   }
   if (!built) {
     log::error("render: ", error);
@@ -240,18 +251,20 @@ Renderer::~Renderer() {
   if (exactSampler_) glDeleteSamplers(1, &exactSampler_);
 }
 
+gl::Program* Renderer::program(std::unique_ptr<gl::Program>& slot, std::size_t index) {
+  if (slot || !programs_ || (programsFailed_ >> index & 1u)) return slot.get();
+  std::string error;
+  slot = programs_->make(index, error);
+  if (!slot) {
+    programsFailed_ |= 1u << index;
+    log::error("render: program ", index, ": ", error);
+  }
+  return slot.get();
+}
+
 gl::Program* Renderer::meshProgram(int variant) {
   const auto v = static_cast<std::size_t>(variant);
-  if (meshPrograms_[v] || meshVariantFailed_[v]) return meshPrograms_[v].get();
-  auto program = std::make_unique<gl::Program>();
-  std::string error;
-  if (!program->build(gl::shaders::kMeshVertex, gl::shaders::kMeshFragment, gles_, error, meshDefines(variant))) {
-    meshVariantFailed_[v] = true;
-    log::error("render: mesh shader ", variant, ": ", error);
-    return nullptr;
-  }
-  meshPrograms_[v] = std::move(program);
-  return meshPrograms_[v].get();
+  return program(meshPrograms_[v], kMeshProgram + v);
 }
 
 void Renderer::shutdown(Engine&) { setTextMeasure({}); }
@@ -370,6 +383,9 @@ void Renderer::draw(Engine& engine) {
 }
 
 void Renderer::drawUpscale(int width, int height) {
+  gl::Program* program = this->program(upscaleProgram_, kUpscaleProgram);
+  if (!program) return;
+  gl::Program& p = *program;
   // Every pixel is written, so nothing needs clearing first.
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -386,7 +402,6 @@ void Renderer::drawUpscale(int width, int height) {
     glBlendColor(0.0f, 0.0f, 0.0f, underlayDim_.a);
     glBlendFunc(GL_CONSTANT_ALPHA, GL_ONE);
   }
-  gl::Program& p = *upscaleProgram_;
   p.use();
   glUniform1i(p.uniform("uTexture"), 0);
   glActiveTexture(GL_TEXTURE0);
@@ -561,7 +576,9 @@ void Renderer::buildSky() {
 }
 
 void Renderer::drawSky(const glm::mat4& rotationOnly, const Environment& env, glm::vec3 sunDir, glm::vec3 sunColor) {
-  gl::Program& p = *skyProgram_;
+  gl::Program* program = this->program(skyProgram_, kSkyProgram);
+  if (!program) return;
+  gl::Program& p = *program;
   p.use();
   glUniformMatrix4fv(p.uniform("uViewProjNoTranslation"), 1, GL_FALSE, glm::value_ptr(rotationOnly));
   uniform3(p, "uSkyTop", env.skyTop);

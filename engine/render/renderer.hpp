@@ -14,6 +14,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/render/components.hpp"
+#include "engine/render/gl_program.hpp"
 
 namespace engine {
 
@@ -23,6 +24,7 @@ struct PixelRect;
 namespace gl {
 struct GpuMesh;
 class Program;
+class ProgramLibrary;
 class MeshCache;
 class TextureCache;
 class TextCache;
@@ -40,8 +42,9 @@ class Renderer : public EngineModule {
   // Signal lamps and the like: only the nearest few point lights light a frame.
   static constexpr int kMaxPointLights = 4;
 
-  // gles: the context is OpenGL ES 3.0. Check ok() before use.
-  explicit Renderer(bool gles);
+  // gles: the context is OpenGL ES 3.0. scratch: a context to compile the shaders in (see
+  // gl::ProgramLibrary); without one they are compiled in this one. Check ok() before use.
+  explicit Renderer(bool gles, const gl::ScratchContext& scratch = {});
   ~Renderer() override;
   bool ok() const { return ok_; }
 
@@ -148,9 +151,14 @@ class Renderer : public EngineModule {
   // the driver's memory.
   static constexpr int kMeshVariants = 18;
   std::array<std::unique_ptr<gl::Program>, kMeshVariants> meshPrograms_;
-  std::array<bool, kMeshVariants> meshVariantFailed_{};
   // The variant's program, built now if it is not yet; null if it does not build.
   gl::Program* meshProgram(int variant);
+  // Every program above and below, by its place in the library (see the source).
+  std::unique_ptr<gl::ProgramLibrary> programs_;
+  // The program in `slot`, made from the library now if it is not yet; null (logged
+  // once) if it does not build. The sky's and the stretch's wait for a 3D view.
+  gl::Program* program(std::unique_ptr<gl::Program>& slot, std::size_t index);
+  std::uint32_t programsFailed_ = 0;  // by place in the library: logged once, not tried again
   std::unique_ptr<gl::Program> skyProgram_;
   std::unique_ptr<gl::Program> upscaleProgram_;
   // Screen elements: a picture times its tint, a picture alone, a plain rectangle.
