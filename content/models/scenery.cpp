@@ -175,19 +175,104 @@ float Terrain::heightNear(float x, float z, float d, float trackY) const {
   return h;
 }
 
+namespace {
+
+// Where a run of n cells is cut into pieces of about `about` cells, as evenly as it goes:
+// 25 cells make pieces of 13 and 12, not 12, 12 and a sliver of one that costs a draw.
+std::vector<int> cuts(int n, int about) {
+  const int pieces = std::max(1, static_cast<int>(std::lround(static_cast<float>(n) / static_cast<float>(std::max(about, 1)))));
+  std::vector<int> out;
+  for (int k = 0; k <= pieces; ++k) out.push_back(n * k / pieces);
+  return out;
+}
+
+// A piece of ground as it is drawn far off: its grid of cellsX x cellsZ cells (vertices
+// row by row, as Terrain::build lays them) with every other row and column. Along the
+// piece's edges, and beside the odd single row or column the halving leaves, a doubled
+// cell keeps the vertices between its corners, fanned about its middle: the edges then
+// meet the neighbouring pieces' full grids with no crack between. The vertices are the
+// near mesh's own, normals included, so the light on them does not change.
+engine::Mesh coarseGround(const engine::Mesh& grid, int cellsX, int cellsZ) {
+  const int w = cellsX + 1;
+  auto lines = [](int cells) {
+    std::vector<int> at;
+    for (int i = 0; i < cells; i += 2) at.push_back(i);
+    at.push_back(cells);
+    return at;
+  };
+  const std::vector<int> xs = lines(cellsX), zs = lines(cellsZ);
+  const int kx = static_cast<int>(xs.size()) - 1, kz = static_cast<int>(zs.size()) - 1;
+  auto single = [&](int k, int l) { return xs[k + 1] - xs[k] != 2 || zs[l + 1] - zs[l] != 2; };
+  constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+  std::vector<std::uint32_t> at(grid.positions.size(), kNone);
+  engine::Mesh out;
+  out.name = grid.name + " far";
+  auto vertex = [&](int i, int j) {
+    const auto from = static_cast<std::size_t>(j * w + i);
+    if (at[from] == kNone) {
+      at[from] = static_cast<std::uint32_t>(out.positions.size());
+      out.positions.push_back(grid.positions[from]);
+      out.normals.push_back(grid.normals[from]);
+      out.uvs.push_back(grid.uvs[from]);
+      out.colors.push_back(grid.colors[from]);
+    }
+    return at[from];
+  };
+  auto triangle = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) { out.indices.insert(out.indices.end(), {a, b, c}); };
+  for (int l = 0; l < kz; ++l) {
+    for (int k = 0; k < kx; ++k) {
+      const int i0 = xs[k], j0 = zs[l];
+      if (single(k, l)) {
+        // Counter-clockwise seen from above, split as the near grid is.
+        for (int j = j0; j < zs[l + 1]; ++j)
+          for (int i = i0; i < xs[k + 1]; ++i) {
+            triangle(vertex(i, j), vertex(i, j + 1), vertex(i + 1, j + 1));
+            triangle(vertex(i, j), vertex(i + 1, j + 1), vertex(i + 1, j));
+          }
+        continue;
+      }
+      const bool left = k == 0 || single(k - 1, l), right = k == kx - 1 || single(k + 1, l);
+      const bool top = l == 0 || single(k, l - 1), bottom = l == kz - 1 || single(k, l + 1);
+      if (!left && !right && !top && !bottom) {
+        triangle(vertex(i0, j0), vertex(i0, j0 + 2), vertex(i0 + 2, j0 + 2));
+        triangle(vertex(i0, j0), vertex(i0 + 2, j0 + 2), vertex(i0 + 2, j0));
+        continue;
+      }
+      // Round the cell in the grid's winding, with the middles of the sides that keep theirs.
+      std::uint32_t ring[8];
+      int n = 0;
+      ring[n++] = vertex(i0, j0);
+      if (left) ring[n++] = vertex(i0, j0 + 1);
+      ring[n++] = vertex(i0, j0 + 2);
+      if (bottom) ring[n++] = vertex(i0 + 1, j0 + 2);
+      ring[n++] = vertex(i0 + 2, j0 + 2);
+      if (right) ring[n++] = vertex(i0 + 2, j0 + 1);
+      ring[n++] = vertex(i0 + 2, j0);
+      if (top) ring[n++] = vertex(i0 + 1, j0);
+      const std::uint32_t middle = vertex(i0 + 1, j0 + 1);
+      for (int r = 0; r < n; ++r) triangle(ring[r], ring[(r + 1) % n], middle);
+    }
+  }
+  out.revision = 1;
+  return out;
+}
+
+}  // namespace
+
 std::vector<ModelPart> Terrain::build() const {
   std::vector<ModelPart> out;
   const float cell = std::max(settings_.cell, 0.5f);
   const int nx = std::max(1, static_cast<int>(std::ceil((settings_.max.x - settings_.min.x) / cell)));
   const int nz = std::max(1, static_cast<int>(std::ceil((settings_.max.y - settings_.min.y) / cell)));
   const int per = std::max(1, static_cast<int>(100.0f / cell));
+  const std::vector<int> cutsX = cuts(nx, per), cutsZ = cuts(nz, per);
   const vec4 meadow = settings_.lush, dry = settings_.parched, bank = settings_.bank, verge = rgb(105, 110, 75);
   const float reach = influence();
-  for (int cz = 0; cz < nz; cz += per) {
-    for (int cx = 0; cx < nx; cx += per) {
+  for (std::size_t pz = 0; pz + 1 < cutsZ.size(); ++pz) {
+    for (std::size_t px = 0; px + 1 < cutsX.size(); ++px) {
       MeshBuilder b("Terrain");
       b.uvScale = 4.0f;
-      const int ex = std::min(nx, cx + per), ez = std::min(nz, cz + per);
+      const int cx = cutsX[px], cz = cutsZ[pz], ex = cutsX[px + 1], ez = cutsZ[pz + 1];
       const int w = ex - cx + 1;
       Hint hint;
       b.reserve(static_cast<std::size_t>(w * (ez - cz + 1)), static_cast<std::size_t>(6 * (ex - cx) * (ez - cz)));
@@ -219,8 +304,11 @@ std::vector<ModelPart> Terrain::build() const {
       }
       engine::Mesh m = b.take();
       smoothNormals(m);
+      engine::Mesh far = coarseGround(m, ex - cx, ez - cz);
       ModelPart p = part("Terrain", std::move(m));
       p.material.texture = surfaceTexture(Surface::Grass);
+      p.farMesh = drawOnly(std::move(far));
+      p.farFrom = settings_.coarseFrom;
       out.push_back(std::move(p));
     }
   }

@@ -31,6 +31,9 @@ struct TerrainSettings {
   float blendWidth = 30.0f;    // over which the ground returns to its own shape
   std::vector<std::vector<glm::vec3>> tracks;
   std::vector<Pond> ponds;
+  // Pieces all farther than this (metres) are drawn with every other row and column of
+  // their grid: in the haze the hills keep their shape, for about half the triangles.
+  float coarseFrom = 200.0f;
   // The ground's colours: grass, its drier patches and the higher ground, and the banks of water.
   glm::vec4 lush{92.0f / 255.0f, 140.0f / 255.0f, 60.0f / 255.0f, 1.0f};
   glm::vec4 parched{150.0f / 255.0f, 150.0f / 255.0f, 80.0f / 255.0f, 1.0f};

@@ -15,7 +15,12 @@ void ScreenGui::remove(ScreenElement* e) {
   std::erase_if(drawList_, [e](const DrawItem& d) { return d.object == &e->gameObject(); });
 }
 
-void ScreenGui::guiPass(Engine&) {
+void ScreenGui::guiPass(Engine& engine) {
+  // The list is the renderer's: a run that draws nothing leaves it empty.
+  if (!engine.draws()) {
+    drawList_.clear();
+    return;
+  }
   std::vector<Drawn>& drawn = drawn_;
   drawn.clear();
   for (const ScreenElement* e : elements_)

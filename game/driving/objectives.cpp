@@ -46,6 +46,7 @@ void ObjectiveScript::update() {
 
 void WalkCycle::update() {
   if (!CanMove) {
+    if (atRest_) return;
     phase_ = 0.0f;
   } else {
     phase_ += engine().time().deltaTime() * stridesPerSecond * 6.2831853f;
@@ -58,6 +59,7 @@ void WalkCycle::update() {
   pose(rightLeg, -swing);
   pose(leftArm, -swing * 0.8f);
   pose(rightArm, swing * 0.8f);
+  atRest_ = !CanMove;
 }
 
 void MoveChar::start() {

@@ -48,6 +48,7 @@ class WalkCycle : public engine::Component {
 
  private:
   float phase_ = 0.0f;
+  bool atRest_ = false;  // standing with the limbs straight: nothing to pose until it walks
 };
 
 class MoveChar : public engine::Component {

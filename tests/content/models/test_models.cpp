@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "content/models/models.hpp"
 
@@ -101,10 +102,11 @@ TEST(Track, RailsSitAtGaugeOnTheCentrelineAndBranchesEndParallel) {
 }
 
 TEST(Track, SleepersReachJustUnderTheBallastOnBendsAndGradesAndAreLeftOutFarOff) {
-  // 2 m steps: level, then easing over 20 m into an 8 % climb that runs on into a bend.
+  // 2 m steps: level, then easing over 20 m into an 8 % climb that runs on into a bend;
+  // long enough for the ballast to come in more than one run.
   std::vector<glm::vec3> line{{0.0f, 0.0f, 0.0f}};
   float heading = 0.0f;
-  for (float s = 2.0f; s <= 260.0f; s += 2.0f) {
+  for (float s = 2.0f; s <= 620.0f; s += 2.0f) {
     const float grade = 0.08f * std::clamp((s - 60.0f) / 20.0f, 0.0f, 1.0f);
     if (s > 140.0f) heading += 2.0f / 150.0f;
     line.push_back(line.back() + glm::vec3(2.0f * std::sin(heading), 2.0f * grade, 2.0f * std::cos(heading)));
@@ -229,6 +231,84 @@ TEST(Terrain, MeetsTheTrackBedAndKeepsItsOwnShapeAwayFromIt) {
       const glm::vec3 v = p.mesh->positions[i];
       EXPECT_FLOAT_EQ(v.y, withTrack.heightAt(v.x, v.z));
     }
+}
+
+TEST(Terrain, PiecesComeInEvenSizesAndFarOffKeepTheirEdgesWholeWithFewerTriangles) {
+  const struct {
+    float width, depth, cell;
+    std::size_t pieces;
+  } cases[] = {
+      {200.0f, 200.0f, 8.0f, 4},  // 25 cells a side: 13 and 12, no sliver of one
+      {96.0f, 104.0f, 8.0f, 1},   // 12 x 13 cells: a single row the halving leaves over
+      {24.0f, 16.0f, 8.0f, 1},    // 3 x 2
+      {8.0f, 8.0f, 8.0f, 1},      // one cell, nothing to halve
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.depth));
+    TerrainSettings ground;
+    ground.min = {-40.0f, 10.0f};
+    ground.max = ground.min + glm::vec2(c.width, c.depth);
+    ground.cell = c.cell;
+    ground.relief = 20.0f;
+    ground.tracks.push_back({{-40.0f, 2.0f, 10.0f}, {160.0f, 2.0f, 210.0f}});
+    const auto pieces = Terrain(ground).build();
+    ASSERT_EQ(pieces.size(), c.pieces);
+    float area = 0.0f;
+    for (const ModelPart& p : pieces) {
+      ASSERT_TRUE(p.farMesh);
+      EXPECT_EQ(p.farFrom, ground.coarseFrom);
+      const engine::Mesh &near = *p.mesh, &far = *p.farMesh;
+      Bounds box;
+      for (const glm::vec3& v : near.positions) box.min = glm::min(box.min, v), box.max = glm::max(box.max, v);
+      EXPECT_GE(box.max.x - box.min.x, std::min(c.width, 90.0f));
+      // The far vertices are near ones, normals and colours included, and every vertex on
+      // the piece's rim is among them: the edges meet the neighbours' full grids.
+      std::size_t rim = 0;
+      for (std::size_t i = 0; i < near.positions.size(); ++i) {
+        const glm::vec3 v = near.positions[i];
+        const bool onRim = v.x == box.min.x || v.x == box.max.x || v.z == box.min.z || v.z == box.max.z;
+        rim += onRim ? 1 : 0;
+        const auto at = std::find(far.positions.begin(), far.positions.end(), v);
+        if (at == far.positions.end()) {
+          EXPECT_FALSE(onRim) << "rim vertex " << v.x << "," << v.z << " left out";
+          continue;
+        }
+        const auto k = static_cast<std::size_t>(at - far.positions.begin());
+        EXPECT_EQ(far.normals[k], near.normals[i]);
+        EXPECT_EQ(far.colors[k], near.colors[i]);
+      }
+      EXPECT_LE(far.positions.size(), near.positions.size());
+      EXPECT_GT(rim, 0u);
+      // Facing up and covering the piece once: the triangles' areas in plan add up to it.
+      float farArea = 0.0f;
+      for (std::size_t i = 0; i + 2 < far.indices.size(); i += 3) {
+        const glm::vec3 a = far.positions[far.indices[i]], b = far.positions[far.indices[i + 1]], cc = far.positions[far.indices[i + 2]];
+        const float up = glm::cross(b - a, cc - a).y;
+        EXPECT_GT(up, 0.0f) << "triangle " << i / 3;
+        farArea += 0.5f * up;
+      }
+      EXPECT_NEAR(farArea, (box.max.x - box.min.x) * (box.max.z - box.min.z), 1e-2f);
+      // No crack inside: an edge only one triangle has runs along the rim.
+      std::map<std::pair<std::uint32_t, std::uint32_t>, int> edges;
+      for (std::size_t i = 0; i + 2 < far.indices.size(); i += 3)
+        for (std::size_t e = 0; e < 3; ++e) {
+          const std::uint32_t a = far.indices[i + e], b = far.indices[i + (e + 1) % 3];
+          ++edges[{std::min(a, b), std::max(a, b)}];
+        }
+      for (const auto& [edge, count] : edges) {
+        if (count == 2) continue;
+        const glm::vec3 a = far.positions[edge.first], b = far.positions[edge.second];
+        const bool alongRim = (a.x == b.x && (a.x == box.min.x || a.x == box.max.x)) ||
+                              (a.z == b.z && (a.z == box.min.z || a.z == box.max.z));
+        EXPECT_TRUE(count == 1 && alongRim) << "an open edge from " << a.x << "," << a.z << " to " << b.x << "," << b.z;
+      }
+      area += farArea;
+      const std::size_t cells = near.triangleCount() / 2;
+      if (cells >= 100) EXPECT_LT(far.triangleCount(), near.triangleCount() * 6 / 10);
+      else EXPECT_LE(far.triangleCount(), near.triangleCount());
+    }
+    EXPECT_NEAR(area, c.width * c.depth, 0.1f);
+  }
 }
 
 TEST(Signs, LettersLandOnTheBoardAndUnknownCharactersStayBlank) {

@@ -69,6 +69,11 @@ TEST_F(ElementsTest, DrawListIsOrderedByDepthAndSkipsHiddenElements) {
   e.frame(0.01);
   EXPECT_EQ(gui.drawList().front().object->name(), "back");
   EXPECT_EQ(gui.drawList().size(), 3u);
+
+  // Nothing is listed for a run that draws nothing.
+  e.setDraws(false);
+  e.frame(0.01);
+  EXPECT_TRUE(gui.drawList().empty());
 }
 
 TEST_F(ElementsTest, TextRectangleFollowsItsAlignment) {

@@ -296,3 +296,31 @@ TEST_F(LevelRules, GroundContactFailsTheLevelOnceHoweverManyContacts) {
   EXPECT_EQ(loads[0], "LevelFailed");
   EXPECT_EQ(key(keys::LevelFailCondition), 2);
 }
+
+// A passenger swings its legs only while it walks, and stands straight again when it stops.
+TEST(WalkCycle, SwingsWhileWalkingAndStandsStraightWhenStopped) {
+  engine::Engine e({1280, 800});
+  engine::GameObject& person = e.scenes().activeScene().createObject("Passenger");
+  engine::GameObject& left = e.scenes().activeScene().createObject("Left leg", &person.transform());
+  engine::GameObject& right = e.scenes().activeScene().createObject("Right leg", &person.transform());
+  auto& walk = person.addComponent<WalkCycle>();
+  walk.leftLeg = &left.transform();
+  walk.rightLeg = &right.transform();
+  const glm::quat straight(1.0f, 0.0f, 0.0f, 0.0f);
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) e.frame(1.0 / 60.0);
+  };
+  for (bool walking : {false, true, false, true, false}) {
+    walk.CanMove = walking;
+    frames(10);
+    const float swing = glm::angle(left.transform().localRotation);
+    if (walking) {
+      EXPECT_GT(swing, 0.1f);
+      EXPECT_NEAR(glm::dot(left.transform().localRotation, glm::inverse(right.transform().localRotation)), 1.0f, 1e-4f)
+          << "the legs swing opposite ways";
+    } else {
+      EXPECT_EQ(left.transform().localRotation, straight);
+      EXPECT_EQ(right.transform().localRotation, straight);
+    }
+  }
+}
