@@ -218,8 +218,11 @@ Renderer::Renderer(bool gles, const gl::ScratchContext& scratch) : gles_(gles) {
   // The same for pictures drawn at their size or larger, which never reach the mipmaps:
   // the rasteriser skips working out a level for every pixel.
   unshrunkSampler_ = makeSampler(GL_CLAMP_TO_EDGE, GL_LINEAR, GL_LINEAR);
-  // And for those drawn at exactly their size on whole pixels, where every pixel centre
-  // falls on a texel's: the nearest texel is what the filter would give, for less.
+  // And for those drawn at exactly their size: the hit rule gives them as many pixels as
+  // they have texels, every pixel centre within its own texel, so the nearest texel puts
+  // each on one pixel, the picture as drawn on whole pixels (the view's copy at full scale
+  // too). The filter would blur it by the fraction it stands off them, and costs the
+  // software rasteriser more.
   exactSampler_ = makeSampler(GL_CLAMP_TO_EDGE, GL_NEAREST, GL_NEAREST);
 
   renderScale_ = defaultRenderScale(glRendererName());
@@ -892,8 +895,7 @@ void Renderer::drawScreen(Engine& engine, int width, int height) {
       glBindTexture(GL_TEXTURE_2D, texture);
       const bool unshrunk = texels.x > 0 && texels.y > 0 && r.width >= static_cast<float>(texels.x) &&
                             r.height >= static_cast<float>(texels.y);
-      const bool exact = r.width == static_cast<float>(texels.x) && r.height == static_cast<float>(texels.y) &&
-                         r.x == std::floor(r.x) && r.y == std::floor(r.y);
+      const bool exact = r.width == static_cast<float>(texels.x) && r.height == static_cast<float>(texels.y);
       const unsigned wanted = exact ? exactSampler_ : unshrunk ? unshrunkSampler_ : clampSampler_;
       if (wanted != sampler) {
         glBindSampler(0, wanted);

@@ -288,6 +288,47 @@ TEST_F(ScreenPassTest, PicturesFollowTheirRevisionAndAMissingAssetDrawsItsTint) 
   EXPECT_EQ(complaints, 1u) << "a missing picture is logged once, not every frame";
 }
 
+// A picture drawn at its own size shows each of its texels on exactly one pixel wherever
+// it stands between pixels: not blurred by the fraction, no texel doubled or dropped.
+TEST_F(ScreenPassTest, APictureAtItsOwnSizeShowsEveryTexelOnceWhereverItStands) {
+  constexpr int kW = 12, kH = 6;
+  auto picture = std::make_shared<Texture>();
+  picture->width = kW;
+  picture->height = kH;
+  auto texel = [](int x, int y) { return glm::ivec3(20 * x + 10, 40 * y + 20, (x + y) % 2 ? 255 : 0); };
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const glm::ivec3 c = texel(x, y);
+      picture->rgba.insert(picture->rgba.end(), {static_cast<std::uint8_t>(c.x), static_cast<std::uint8_t>(c.y),
+                                                 static_cast<std::uint8_t>(c.z), 255});
+    }
+  // The first on whole pixels, which says which way up the rows go.
+  const glm::vec2 places[] = {{100.0f, 50.0f}, {200.4f, 60.6f}, {300.5f, 70.5f}, {400.9f, 80.1f}};
+  Engine e({1280, 800, 1});
+  e.install(std::make_unique<ScreenGui>());
+  for (const glm::vec2 p : places) {
+    auto& img = e.scenes().activeScene().createObject("picture").addComponent<ScreenImage>();
+    img.pixelInset = {p.x, p.y, static_cast<float>(kW), static_cast<float>(kH)};
+    img.texture = picture;
+  }
+  const Shot shot = render(e);
+  bool flipped = false;
+  for (const glm::vec2 p : places) {
+    // The pixels whose centres the hit rule puts inside.
+    const int x0 = static_cast<int>(std::ceil(p.x - 0.5f)), y0 = static_cast<int>(std::ceil(p.y - 0.5f));
+    if (p == places[0]) flipped = !near(shot.at(x0, y0), texel(0, 0));
+    int wrong = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const glm::ivec3 want = texel(x, flipped ? kH - 1 - y : y), got = shot.at(x0 + x, y0 + y);
+        if (!near(got, want) && ++wrong <= 3)
+          ADD_FAILURE() << "at (" << p.x << ", " << p.y << ") texel (" << x << ", " << y << ") shows (" << got.x << ", "
+                        << got.y << ", " << got.z << ")";
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 // A scaled 3D view is stretched over the whole screen, and the screen elements over it
 // still land on exactly the pixels their hit test claims.
 TEST_F(ScreenPassTest, ScaledSceneFillsTheScreenUnderAFullSizeHud) {
