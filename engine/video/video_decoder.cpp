@@ -75,6 +75,10 @@ struct Libraries {
         return "no " + file + " (" + (why ? why : "not found") + ")";
       }
     }
+    // Libraries among the seventy that allocate when loaded and do not free when unloaded
+    // stay loaded once they were, or every video played would leak a little of them.
+    for (const char* kept : {"libpixman-1.so.0", "libgomp.so.1", "libgcrypt.so.20"})
+      dlopen(kept, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
     Av& a = functions;
 #define TRAINSIM_AV_LOOK_UP(library, name)                                     \
   a.name = reinterpret_cast<decltype(a.name)>(dlsym(handle(#library), #name)); \
