@@ -7,7 +7,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/platform/code_pages.hpp"
+#include "engine/core/code_pages.hpp"
 
 struct SDL_Window;
 

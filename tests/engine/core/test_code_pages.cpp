@@ -1,4 +1,4 @@
-#include "engine/platform/code_pages.hpp"
+#include "engine/core/code_pages.hpp"
 
 #include <fcntl.h>
 #include <sys/mman.h>
