@@ -87,32 +87,45 @@ void TrailPath::trim() {
   }
 }
 
-glm::vec3 TrailPath::pointBehind(float behind) const {
-  if (points_.empty()) return head_;
-  glm::vec3 from = head_;
-  float left = behind;
-  glm::vec3 direction{0.0f, 0.0f, -1.0f};
-  for (std::size_t i = 0; i < points_.size(); ++i) {
-    const glm::vec3 to = points_[i];
-    const float len = glm::distance(from, to);
+glm::vec3 TrailPath::pointBehind(float behind) const { return Walk(*this).pointBehind(behind); }
+
+glm::vec3 TrailPath::Walk::pointBehind(float behind) {
+  if (path_.points_.empty()) return path_.head_;
+  if (behind < walked_) {
+    next_ = 0;
+    from_ = path_.head_;
+    walked_ = 0.0f;
+    direction_ = {0.0f, 0.0f, -1.0f};
+  }
+  float left = behind - walked_;
+  for (; next_ < path_.points_.size(); ++next_) {
+    const glm::vec3 to = path_.points_[next_];
+    const float len = glm::distance(from_, to);
     if (len > 1e-6f) {
-      direction = (to - from) / len;
-      if (left <= len) return from + direction * left;
+      const glm::vec3 direction = (to - from_) / len;
+      if (left <= len) return from_ + direction * left;
+      direction_ = direction;
       left -= len;
+      walked_ += len;
     }
-    from = to;
+    from_ = to;
   }
   // Past the oldest point: straight on in the direction of the last piece.
-  return from + direction * left;
+  return from_ + direction_ * left;
 }
 
 TrailPath::Pose TrailPath::place(float middleBehind, float frontAxle, float rearAxle) const {
+  Walk walk(*this);
+  return place(walk, middleBehind, frontAxle, rearAxle);
+}
+
+TrailPath::Pose TrailPath::place(Walk& walk, float middleBehind, float frontAxle, float rearAxle) {
   if (frontAxle - rearAxle < 0.1f) {
     frontAxle = 0.5f;
     rearAxle = -0.5f;
   }
-  const glm::vec3 front = pointBehind(middleBehind - frontAxle);
-  const glm::vec3 rear = pointBehind(middleBehind - rearAxle);
+  const glm::vec3 front = walk.pointBehind(middleBehind - frontAxle);
+  const glm::vec3 rear = walk.pointBehind(middleBehind - rearAxle);
   Pose pose;
   // The middle lies on the chord between the axles, as on the real vehicle.
   pose.position = front + (rear - front) * (frontAxle / (frontAxle - rearAxle));
@@ -141,9 +154,10 @@ void VehicleTrail::lateUpdate() {
 }
 
 void VehicleTrail::placeFollowers() {
+  TrailPath::Walk walk(path_);
   for (const Follower& f : followers) {
     if (!f.vehicle) continue;
-    const TrailPath::Pose pose = path_.place(f.middleBehind, f.frontAxle, f.rearAxle);
+    const TrailPath::Pose pose = TrailPath::place(walk, f.middleBehind, f.frontAxle, f.rearAxle);
     f.vehicle->setPosition(pose.position);
     f.vehicle->setRotation(pose.rotation * f.turn);
   }

@@ -31,6 +31,22 @@ class TrailPath {
   // the trail goes on straight.
   glm::vec3 pointBehind(float behind) const;
 
+  // Look-ups that go further back each time, going on from where the last one stopped: a
+  // train's vehicles, front to back, walk the trail once between them instead of once
+  // each. A look-up nearer the leader than the last starts again from the leader.
+  class Walk {
+   public:
+    explicit Walk(const TrailPath& path) : path_(path), from_(path.head_) {}
+    glm::vec3 pointBehind(float behind);
+
+   private:
+    const TrailPath& path_;
+    std::size_t next_ = 0;  // the first point not yet walked past
+    glm::vec3 from_;        // where the walk stands: the leader or the point before next_
+    float walked_ = 0.0f;   // metres from the leader to from_
+    glm::vec3 direction_{0.0f, 0.0f, -1.0f};
+  };
+
   struct Pose {
     glm::vec3 position{0.0f};  // of the vehicle's middle, at rail height
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -38,6 +54,8 @@ class TrailPath {
   // A vehicle whose middle is `middleBehind` metres behind the leader and whose outer
   // axles stand `frontAxle` ahead of and `rearAxle` behind its middle (rearAxle < 0).
   Pose place(float middleBehind, float frontAxle, float rearAxle) const;
+  // The same, its axles found by `walk` (vehicles placed front to back share one).
+  static Pose place(Walk& walk, float middleBehind, float frontAxle, float rearAxle);
 
   glm::vec3 head() const { return head_; }
   std::size_t size() const { return points_.size(); }

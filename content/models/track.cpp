@@ -13,6 +13,8 @@ namespace content::models {
 namespace {
 
 constexpr float kChunkLength = 100.0f;
+constexpr int kBallastPieces = 5;
+constexpr float kSleeperHalfWidth = 0.13f;  // along the line
 
 // Rail cross-section about its own centre, counter-clockwise; the foot's underside is
 // never seen, so the outline is left open there.
@@ -31,7 +33,7 @@ void sleeper(MeshBuilder& b, const PathPoint& at, float sink, bool onBallast) {
   b.push(m);
   // Only the top and the long sides: the ends are small and the underside sits in the
   // ballast, and a line has thousands of sleepers.
-  const float x0 = -1.3f, x1 = 1.3f, z0 = -0.13f, z1 = 0.13f;
+  const float x0 = -1.3f, x1 = 1.3f, z0 = -kSleeperHalfWidth, z1 = kSleeperHalfWidth;
   // In ballast the sides stop just under its top: what lies deeper is never seen, yet
   // would be shaded before the ballast is drawn over it. The sleeper lies level while the
   // bed climbs with the line, so on a grade the downhill side goes deeper by what the bed
@@ -83,6 +85,9 @@ std::vector<ModelPart> buildTrack(std::span<const glm::vec3> centreline, const T
   std::vector<float> walked(centreline.size(), 0.0f);
   for (std::size_t i = 1; i < centreline.size(); ++i) walked[i] = walked[i - 1] + glm::distance(centreline[i - 1], centreline[i]);
   std::size_t next = 1;
+  MeshBuilder bed("Ballast");
+  bed.uvScale = 1.5f;
+  bed.color = {0.62f, 0.58f, 0.54f, 1.0f};
   for (int c = 0; c < chunks; ++c) {
     const float from = chunkLength * static_cast<float>(c), to = chunkLength * static_cast<float>(c + 1);
     std::vector<glm::vec3> piece;
@@ -110,7 +115,8 @@ std::vector<ModelPart> buildTrack(std::span<const glm::vec3> centreline, const T
     }
     engine::Mesh railsOnly = steel.mesh();
     steel.color = style.sleeperColour;
-    for (; nextSleeper < to && nextSleeper <= total; nextSleeper += style.sleeperSpacing)
+    // None hangs over the end of the line.
+    for (; nextSleeper < to && nextSleeper <= total - kSleeperHalfWidth; nextSleeper += style.sleeperSpacing)
       sleeper(steel, sleepers.at(nextSleeper), style.sink, style.ballast);
     ModelPart rails;
     rails.name = "Track" + std::to_string(c);
@@ -120,17 +126,18 @@ std::vector<ModelPart> buildTrack(std::span<const glm::vec3> centreline, const T
     parts.push_back(std::move(rails));
 
     if (style.ballast) {
-      MeshBuilder bed("Ballast");
-      bed.uvScale = 1.5f;
-      bed.color = {0.62f, 0.58f, 0.54f, 1.0f};
       const float top = kBallastTop - style.sink;
       const glm::vec2 profile[] = {{kBedHalfWidth, kBedBottom}, {1.75f, top}, {-1.75f, top}, {-kBedHalfWidth, kBedBottom}};
       bed.sweep(profile, piece, false, false);
-      ModelPart ballast;
-      ballast.name = "Ballast" + std::to_string(c);
-      ballast.mesh = drawOnly(bed.take());
-      ballast.material.texture = surfaceTexture(Surface::Ballast);
-      parts.push_back(std::move(ballast));
+      // The bed is a few triangles a piece: it is drawn in runs of several pieces, since a
+      // draw of its own would cost more than its triangles do.
+      if ((c + 1) % kBallastPieces == 0 || c + 1 == chunks) {
+        ModelPart ballast;
+        ballast.name = "Ballast" + std::to_string(c / kBallastPieces);
+        ballast.mesh = drawOnly(bed.take());
+        ballast.material.texture = surfaceTexture(Surface::Ballast);
+        parts.push_back(std::move(ballast));
+      }
     }
   }
   return parts;

@@ -84,6 +84,84 @@ class SphereTriangles : public btTriangleCallback {
   bool meshIsFirst_;
 };
 
+// The triangles of a mesh near a sphere, found by a walk of the mesh's tree over a box a
+// little larger than the sphere's own look-up box. While the sphere's box stays inside it,
+// the next steps take the same triangles, in the walk's order, without walking the tree
+// again: those that lie outside the sphere's own box are too far to touch and add nothing,
+// so the contacts come out as the walk over the sphere's box alone would give them.
+class NearTriangles {
+ public:
+  // How far the sphere may move before the tree is walked again, metres (a fast train's
+  // wheel moves about 0.15 m in a sub-step).
+  static constexpr btScalar kSlack = 0.3f;
+
+  // Calls each(triangle, part, index) for the triangles near the box lo..hi, in mesh space.
+  template <typename Each>
+  void forEach(const MeshTriangles& table, btBvhTriangleMeshShape& mesh, const btVector3& lo, const btVector3& hi,
+               Each each) {
+    const btVector3 slack(kSlack, kSlack, kSlack);
+    if (!holds(table, mesh, lo, hi)) gather(table, mesh, lo - slack, hi + slack);
+    if (count_ < 0) {
+      // Too many to keep here: walk the sphere's own box.
+      walk(table, mesh, lo, hi, [&](int part, int index) { each(table[std::size_t(index)], part, index); });
+      return;
+    }
+    for (int i = 0; i < count_; ++i) each(table[std::size_t(kept_[i].index)], kept_[i].part, kept_[i].index);
+  }
+
+ private:
+  static constexpr int kMax = 32;
+  struct Kept {
+    int part, index;
+  };
+
+  bool holds(const MeshTriangles& table, const btBvhTriangleMeshShape& mesh, const btVector3& lo,
+             const btVector3& hi) const {
+    return table_ == &table && tableSize_ == table.size() && mesh_ == &mesh && lo.x() >= lo_.x() &&
+           lo.y() >= lo_.y() && lo.z() >= lo_.z() && hi.x() <= hi_.x() && hi.y() <= hi_.y() && hi.z() <= hi_.z();
+  }
+
+  // The mesh's tree walked over lo..hi: found(part, index) for each triangle that has an area.
+  template <typename Found>
+  static void walk(const MeshTriangles& table, btBvhTriangleMeshShape& mesh, const btVector3& lo, const btVector3& hi,
+                   Found found) {
+    struct Nodes : btNodeOverlapCallback {
+      const MeshTriangles& table;
+      Found& found;
+      Nodes(const MeshTriangles& t, Found& f) : table(t), found(f) {}
+      void processNode(int part, int index) override {
+        if (index < 0 || std::size_t(index) >= table.size() || table[std::size_t(index)].degenerate) return;
+        found(part, index);
+      }
+    } nodes(table, found);
+    mesh.getOptimizedBvh()->reportAabbOverlappingNodex(&nodes, lo, hi);
+  }
+
+  void gather(const MeshTriangles& table, btBvhTriangleMeshShape& mesh, const btVector3& lo, const btVector3& hi) {
+    table_ = &table;
+    tableSize_ = table.size();
+    mesh_ = &mesh;
+    lo_ = lo;
+    hi_ = hi;
+    count_ = 0;
+    walk(table, mesh, lo, hi, [this](int part, int index) {
+      if (count_ < 0) return;
+      if (count_ == kMax) {
+        count_ = -1;
+        return;
+      }
+      kept_[count_++] = {part, index};
+    });
+  }
+
+  const MeshTriangles* table_ = nullptr;
+  std::size_t tableSize_ = 0;
+  const btBvhTriangleMeshShape* mesh_ = nullptr;
+  btVector3 lo_{0, 0, 0}, hi_{0, 0, 0};
+  int count_ = 0;
+  Kept kept_[kMax];
+};
+
 class SphereMeshAlgorithm : public btActivatingCollisionAlgorithm {
  public:
   SphereMeshAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* first,
@@ -120,18 +198,10 @@ class SphereMeshAlgorithm : public btActivatingCollisionAlgorithm {
     if (table && mesh->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
       // The same walk of the mesh's tree that processAllTriangles makes, with the
       // triangles read from the table.
-      struct Nodes : btNodeOverlapCallback {
-        const MeshTriangles& table;
-        SphereTriangles& each;
-        Nodes(const MeshTriangles& t, SphereTriangles& e) : table(t), each(e) {}
-        void processNode(int part, int index) override {
-          if (index < 0 || std::size_t(index) >= table.size()) return;
-          const MeshTriangle& t = table[std::size_t(index)];
-          if (!t.degenerate) each.meet(t.corners, t.normal, part, index);
-        }
-      } nodes(*table, each);
       auto* bvh = const_cast<btBvhTriangleMeshShape*>(static_cast<const btBvhTriangleMeshShape*>(mesh));
-      bvh->getOptimizedBvh()->reportAabbOverlappingNodex(&nodes, centre - box, centre + box);
+      near_.forEach(*table, *bvh, centre - box, centre + box, [&](const MeshTriangle& t, int part, int index) {
+        each.meet(t.corners, t.normal, part, index);
+      });
     } else {
       mesh->processAllTriangles(&each, centre - box, centre + box);
     }
@@ -160,6 +230,7 @@ class SphereMeshAlgorithm : public btActivatingCollisionAlgorithm {
  private:
   btPersistentManifold* manifold_ = nullptr;
   bool meshIsFirst_;
+  NearTriangles near_;
 };
 
 bool sphereTouchesBox(const btSphereShape& sphere, const btTransform& spherePose, const btBoxShape& box,
@@ -182,6 +253,8 @@ MeshTriangle meshTriangle(const btVector3& a, const btVector3& b, const btVector
   t.degenerate = !unitNormal(t.corners, t.normal);
   return t;
 }
+
+int sphereMeshAlgorithmSize() { return static_cast<int>(sizeof(SphereMeshAlgorithm)); }
 
 void installSphereMeshContacts(btCollisionDispatcher& dispatcher) {
   static SphereMeshAlgorithm::CreateFunc sphereFirst(false), meshFirst(true);

@@ -12,6 +12,8 @@ namespace engine::contacts {
 // Spheres against triangle meshes: the same contacts as Bullet's own sphere-triangle
 // test, found without the per-triangle algorithm.
 void installSphereMeshContacts(btCollisionDispatcher& dispatcher);
+// The bytes of that algorithm: the dispatcher's pool of algorithms must hold it.
+int sphereMeshAlgorithmSize();
 
 // A mesh's triangles as the sphere test reads them, each with its unit normal worked out
 // once. Set as the user pointer of a btBvhTriangleMeshShape whose triangles these are (in

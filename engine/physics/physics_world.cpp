@@ -326,6 +326,8 @@ btDefaultCollisionConstructionInfo poolSizes() {
   btDefaultCollisionConstructionInfo info;
   info.m_defaultMaxPersistentManifoldPoolSize = 512;
   info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  // Bullet sizes the pool's blocks by its own algorithms; ours keeps the triangles it found.
+  info.m_customCollisionAlgorithmMaxElementSize = contacts::sphereMeshAlgorithmSize();
   return info;
 }
 

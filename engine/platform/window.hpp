@@ -7,6 +7,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/code_pages.hpp"
+
 struct SDL_Window;
 
 namespace engine {
@@ -60,6 +62,12 @@ class Window {
   bool offscreen_ = false;
   bool vsync_ = false;
   void* lastFrameDone_ = nullptr;  // a GL fence after the last frame
+  // The code of the driver's shader compiler (LLVM, which the software rasteriser and
+  // some hardware drivers load): some 30 MB resident after each burst of compiling (a
+  // scene's first frames), idle in between. Handed back every few seconds of frames.
+  LibraryCode compilerCode_;
+  int swapsSinceRelease_ = 0;
 };
+
 
 }  // namespace engine

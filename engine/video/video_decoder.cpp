@@ -9,13 +9,17 @@ extern "C" {
 
 #include <dlfcn.h>
 
+#include <iterator>
+#include <mutex>
 #include <string_view>
+
+#include "engine/core/code_pages.hpp"
 
 namespace engine {
 namespace {
 
-// FFmpeg is opened when the first video is, not linked: its libraries and the seventy-odd
-// codec libraries they pull in hold about 13 MB of memory, and most runs show no video.
+// FFmpeg is opened when a video is, not linked: its libraries and the seventy-odd codec
+// libraries they pull in hold about 20 MB of memory, and most runs show no video.
 #define TRAINSIM_AV_FUNCTIONS(X)                                                                      \
   X(avutil, av_log_set_level) X(avutil, av_strerror) X(avutil, av_frame_alloc) X(avutil, av_frame_free) \
   X(avutil, av_frame_unref) X(avcodec, avcodec_alloc_context3) X(avcodec, avcodec_free_context)        \
@@ -31,45 +35,90 @@ struct Av {
 #define TRAINSIM_AV_MEMBER(library, name) decltype(&::name) name = nullptr;
   TRAINSIM_AV_FUNCTIONS(TRAINSIM_AV_MEMBER)
 #undef TRAINSIM_AV_MEMBER
-  std::string error;  // why the libraries could not be opened; empty when they were
 };
 
-// The libraries of the major versions we were built against, opened once for the run.
-const Av& av() {
-  static const Av loaded = [] {
-    Av a;
-    struct Library {
-      const char* name;
-      int major;
-      void* handle;
-    } libraries[] = {{"avutil", LIBAVUTIL_VERSION_MAJOR, nullptr},
-                     {"swscale", LIBSWSCALE_VERSION_MAJOR, nullptr},
-                     {"avcodec", LIBAVCODEC_VERSION_MAJOR, nullptr},
-                     {"avformat", LIBAVFORMAT_VERSION_MAJOR, nullptr}};
-    for (Library& l : libraries) {
+// The libraries of the major versions we were built against, open while a decoder has a
+// file open and closed after the last one: the splash plays once at the start, and the
+// twenty-odd megabytes would otherwise stay for the whole run.
+struct Libraries {
+  std::mutex mutex;
+  int users = 0;
+  Av functions;  // set while users > 0
+  struct Library {
+    const char* name;
+    int major;
+    void* handle;
+  } list[4] = {{"avutil", LIBAVUTIL_VERSION_MAJOR, nullptr},
+               {"swscale", LIBSWSCALE_VERSION_MAJOR, nullptr},
+               {"avcodec", LIBAVCODEC_VERSION_MAJOR, nullptr},
+               {"avformat", LIBAVFORMAT_VERSION_MAJOR, nullptr}};
+
+  void* handle(std::string_view name) const {
+    for (const Library& l : list)
+      if (name == l.name) return l.handle;
+    return nullptr;
+  }
+  void close() {
+    for (auto it = std::rbegin(list); it != std::rend(list); ++it) {
+      if (it->handle) dlclose(it->handle);
+      it->handle = nullptr;
+    }
+    functions = Av{};
+  }
+  // Empty when every library and function was found.
+  std::string open() {
+    for (Library& l : list) {
       const std::string file = "lib" + std::string(l.name) + ".so." + std::to_string(l.major);
       l.handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
       if (!l.handle) {
         const char* why = dlerror();
-        a.error = "no " + file + " (" + (why ? why : "not found") + ")";
-        return a;
+        return "no " + file + " (" + (why ? why : "not found") + ")";
       }
     }
-    auto handle = [&libraries](const char* name) {
-      for (const Library& l : libraries)
-        if (std::string_view(l.name) == name) return l.handle;
-      return static_cast<void*>(nullptr);
-    };
+    // Libraries among the seventy that allocate when loaded and do not free when unloaded
+    // stay loaded once they were, or every video played would leak a little of them.
+    for (const char* kept : {"libpixman-1.so.0", "libgomp.so.1", "libgcrypt.so.20"})
+      dlopen(kept, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    Av& a = functions;
 #define TRAINSIM_AV_LOOK_UP(library, name)                                     \
   a.name = reinterpret_cast<decltype(a.name)>(dlsym(handle(#library), #name)); \
-  if (!a.name && a.error.empty()) a.error = "no " #name " in lib" #library;
+  if (!a.name) return "no " #name " in lib" #library;
     TRAINSIM_AV_FUNCTIONS(TRAINSIM_AV_LOOK_UP)
 #undef TRAINSIM_AV_LOOK_UP
     // FFmpeg's own messages would go straight to stderr; the player logs the reason instead.
-    if (a.error.empty()) a.av_log_set_level(AV_LOG_FATAL);
-    return a;
-  }();
-  return loaded;
+    a.av_log_set_level(AV_LOG_FATAL);
+    return {};
+  }
+};
+
+Libraries& libraries() {
+  static Libraries l;
+  return l;
+}
+
+// The functions, for a decoder that holds the libraries.
+const Av& av() { return libraries().functions; }
+
+bool holdLibraries(std::string& error) {
+  Libraries& l = libraries();
+  const std::lock_guard lock(l.mutex);
+  if (l.users == 0) {
+    error = l.open();
+    if (!error.empty()) {
+      l.close();
+      return false;
+    }
+    // Loading ran the start-up code of some seventy libraries, which decoding never runs.
+    LibraryCode::find("").release();
+  }
+  ++l.users;
+  return true;
+}
+
+void letGoOfLibraries() {
+  Libraries& l = libraries();
+  const std::lock_guard lock(l.mutex);
+  if (--l.users == 0) l.close();
 }
 
 std::string averror(int code) {
@@ -82,8 +131,14 @@ std::string averror(int code) {
 
 VideoDecoder::~VideoDecoder() { close(); }
 
+bool VideoDecoder::librariesLoaded() {
+  Libraries& l = libraries();
+  const std::lock_guard lock(l.mutex);
+  return l.users > 0;
+}
+
 void VideoDecoder::close() {
-  if (!format_ && !codec_ && !packet_ && !frame_ && !scaler_) return;  // nothing was opened
+  if (!holdsLibraries_) return;  // nothing was opened
   av().sws_freeContext(scaler_);
   scaler_ = nullptr;
   av().av_frame_free(&frame_);
@@ -91,14 +146,14 @@ void VideoDecoder::close() {
   av().avcodec_free_context(&codec_);
   av().avformat_close_input(&format_);
   stream_ = -1;
+  holdsLibraries_ = false;
+  letGoOfLibraries();
 }
 
 bool VideoDecoder::open(const std::string& path, std::string& error) {
   close();
-  if (!av().error.empty()) {
-    error = av().error;
-    return false;
-  }
+  if (!holdLibraries(error)) return false;
+  holdsLibraries_ = true;
   auto fail = [&](const std::string& why) {
     error = why;
     close();

@@ -41,6 +41,8 @@ class VideoDecoder {
   // Back to the first frame.
   bool rewind();
   const std::string& error() const { return error_; }
+  // Whether FFmpeg's libraries are loaded: while some decoder has a file open.
+  static bool librariesLoaded();
 
  private:
   bool convert(VideoFrame& out);
@@ -61,6 +63,7 @@ class VideoDecoder {
   bool havePts_ = false;
   double lastTime_ = -1.0;
   bool draining_ = false;
+  bool holdsLibraries_ = false;  // FFmpeg's, opened for this file
   std::string error_;
 };
 

@@ -79,7 +79,7 @@ bool VideoPlayer::prepare() {
 
 void VideoPlayer::play() {
   if (!worker_ && !prepare()) return;
-  if (ended_) {
+  if (ended_) {  // a listener of the end plays again before the decoder goes
     // The worker stopped at the end of the file; the next pass starts from frame 0.
     worker_->restart();
     clock_ = 0.0;
@@ -173,12 +173,16 @@ void VideoPlayer::advance(double dt) {
     for (auto& listener : listeners)
       if (listener) listener(*this);
   }
+  // Played to its end and not started again: the decoder, its queued pictures and FFmpeg
+  // go (a splash would keep them for the whole run); the last picture stays shown, and
+  // play opens the file anew.
+  if (ended_ && !playing_) worker_.reset();
 }
 
 void VideoPlayer::lateUpdate() { layoutFullScreen(); }
 
 void VideoPlayer::layoutFullScreen() {
-  const bool shown = fullScreen && worker_ && texture_->width > 0 && isActiveAndEnabled();
+  const bool shown = fullScreen && isPrepared() && texture_->width > 0 && isActiveAndEnabled();
   if (!shown) {
     if (backdrop_) backdrop_->setActive(false);
     if (screen_) screen_->setActive(false);

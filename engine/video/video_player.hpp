@@ -33,7 +33,8 @@ class VideoPlayer : public Component {
   // Opens the file and decodes the first frame onto the texture. False, with a log line,
   // when the file is missing or is not a video it can decode.
   bool prepare();
-  bool isPrepared() const { return worker_ != nullptr; }
+  // A picture to show: prepared, or played to the end (whose last picture stays).
+  bool isPrepared() const { return worker_ != nullptr || ended_; }
   // Prepares when needed, then plays; after the end it starts again from the first frame.
   void play();
   void pause();

@@ -51,6 +51,17 @@ TEST(TrailPath, VehiclesBehindTheLeaderStandOnTheCurveItTook) {
   }
 }
 
+TEST(TrailPath, AWalkSharedByLookUpsFindsWhatEachFindsAlone) {
+  TrailPath trail(0.5f, 200.0f);
+  for (float s = 0.0f; s <= 180.0f; s += 0.13f) trail.advance(onCurve(s));
+  TrailPath::Walk walk(trail);
+  // Further back, the same again, nearer again, past the oldest point and back near the leader.
+  for (const float behind : {3.0f, 3.0f, 20.0f, 19.9f, 0.0f, 64.0f, 260.0f, 320.0f, 10.0f}) {
+    const glm::vec3 shared = walk.pointBehind(behind), alone = trail.pointBehind(behind);
+    EXPECT_NEAR(glm::distance(shared, alone), 0.0f, 1e-3f) << behind;
+  }
+}
+
 TEST(TrailPath, BackingUpTakesTheFollowersBackAlongThePath) {
   TrailPath trail(0.5f, 60.0f);
   for (float z = 0.0f; z <= 100.0f; z += 0.2f) trail.advance({0.0f, 0.0f, z});

@@ -102,10 +102,11 @@ TEST(Track, RailsSitAtGaugeOnTheCentrelineAndBranchesEndParallel) {
 }
 
 TEST(Track, SleepersReachJustUnderTheBallastOnBendsAndGradesAndAreLeftOutFarOff) {
-  // 2 m steps: level, then easing over 20 m into an 8 % climb that runs on into a bend.
+  // 2 m steps: level, then easing over 20 m into an 8 % climb that runs on into a bend;
+  // long enough for the ballast to come in more than one run.
   std::vector<glm::vec3> line{{0.0f, 0.0f, 0.0f}};
   float heading = 0.0f;
-  for (float s = 2.0f; s <= 260.0f; s += 2.0f) {
+  for (float s = 2.0f; s <= 620.0f; s += 2.0f) {
     const float grade = 0.08f * std::clamp((s - 60.0f) / 20.0f, 0.0f, 1.0f);
     if (s > 140.0f) heading += 2.0f / 150.0f;
     line.push_back(line.back() + glm::vec3(2.0f * std::sin(heading), 2.0f * grade, 2.0f * std::cos(heading)));

@@ -413,6 +413,37 @@ TEST_F(PhysicsSync, BallsRestOnTheFacesAndEdgesOfAMesh) {
   }
 }
 
+TEST_F(PhysicsSync, ABallRollsAlongAMeshOfLargeOrTinyTrianglesWithoutSinking) {
+  // The triangles found near a ball are kept while it moves a little; rolling on, it must
+  // find the next ones, also where more lie near it than are kept.
+  for (const float cell : {2.0f, 0.05f}) {
+    SCOPED_TRACE(cell);
+    auto m = std::make_shared<Mesh>();
+    const int nx = static_cast<int>(12.0f / cell), nz = static_cast<int>(2.0f / cell);
+    for (int j = 0; j <= nz; ++j)
+      for (int i = 0; i <= nx; ++i) m->positions.push_back({cell * float(i) - 2.0f, 0.0f, cell * float(j) - 1.0f});
+    for (int j = 0; j < nz; ++j)
+      for (int i = 0; i < nx; ++i) {
+        const auto a = std::uint32_t(j * (nx + 1) + i), b = a + 1, c = a + std::uint32_t(nx + 1), d = c + 1;
+        m->indices.insert(m->indices.end(), {a, c, d, a, d, b});
+      }
+    GameObject& strip = scene().createObject("Strip");
+    strip.addComponent<MeshCollider>().mesh = m;
+    Rigidbody& rb = sphereBody("Ball", {0.0f, 0.5f, 0.0f});
+    rb.setVelocity({4.0f, 0.0f, 0.0f});
+    float lowest = 1.0f;
+    for (int i = 0; i < 100; ++i) {
+      steps(1);
+      lowest = std::min(lowest, rb.transform().position().y);
+    }
+    EXPECT_GT(rb.transform().position().x, 4.0f);  // rolling, a little slower than it slid
+    EXPECT_NEAR(lowest, 0.5f, 0.05f);
+    e.destroy(strip);
+    e.destroy(rb.gameObject());
+    steps(1);
+  }
+}
+
 TEST_F(PhysicsSync, ObjectsJoinAndLeaveAtRunTimeAndASceneChangeEmptiesTheWorld) {
   ground();
   steps(3);

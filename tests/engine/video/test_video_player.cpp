@@ -92,9 +92,11 @@ TEST_F(VideoTest, PlayAdvancesOnTheUnscaledClockAndPauseHolds) {
 }
 
 TEST_F(VideoTest, TheEndIsReportedOnceAndPlayStartsOver) {
+  player.fullScreen = true;
   player.play();
   frames(15);  // 1.875 s
   EXPECT_EQ(ends, 0);
+  EXPECT_TRUE(VideoDecoder::librariesLoaded());
   frames(1);  // 2 s: the last frame has had its time
   EXPECT_EQ(ends, 1);
   EXPECT_TRUE(player.hasEnded());
@@ -102,6 +104,12 @@ TEST_F(VideoTest, TheEndIsReportedOnceAndPlayStartsOver) {
   EXPECT_EQ(player.frame(), 47);
   frames(8);
   EXPECT_EQ(ends, 1);
+  // The decoder and FFmpeg are gone, the last picture stays on the screen.
+  EXPECT_FALSE(VideoDecoder::librariesLoaded());
+  EXPECT_TRUE(player.isPrepared());
+  ASSERT_FALSE(gui.drawList().empty());
+  EXPECT_EQ(gui.drawList().back().texture, player.texture());
+  expectRedAboveBlue(*player.texture());
 
   player.play();
   EXPECT_FALSE(player.hasEnded());

@@ -1,0 +1,38 @@
+#pragma once
+// The machine code of loaded shared libraries, as mapped into this process. A library's
+// code that runs only now and then (at start-up, or in bursts such as a shader compiler's)
+// keeps every page it ever ran resident, and the kernel maps the pages around each one
+// it faults in as well. Handing those pages back costs nothing but a fault when the code
+// runs again: code is read-only and comes back from the file as it was.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class LibraryCode {
+ public:
+  // The executable, non-writable private mappings of the libraries whose file name (the
+  // path's last part) starts with `fileName`, or of every mapped file for an empty one,
+  // read from this process's memory map; those with pages written to (code the loader
+  // patched) are left out. Empty where there is no such map (not Linux) or no such library.
+  static LibraryCode find(std::string_view fileName);
+  // The same from the text of a memory map, in the layout of /proc/<pid>/maps or smaps.
+  static LibraryCode fromMaps(std::string_view maps, std::string_view fileName);
+
+  bool empty() const { return ranges_.empty(); }
+  // The size of the mappings, resident or not.
+  std::size_t bytes() const;
+  // Drops this process's resident pages of the mappings; they fault back in from the file
+  // when the code next runs. False if the system refused (nothing is lost then either).
+  bool release() const;
+
+ private:
+  struct Range {
+    std::uintptr_t begin, end;
+  };
+  std::vector<Range> ranges_;
+};
+
+}  // namespace engine
