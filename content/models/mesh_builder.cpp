@@ -408,10 +408,12 @@ void MeshBuilder::append(const engine::Mesh& part, const glm::mat4& m, glm::vec4
     mesh_.uvs[first + i] = i < part.uvs.size() ? part.uvs[i] : glm::vec2(0.0f);
     mesh_.colors[first + i] = tint.a >= 0.0f ? tint : (i < part.colors.size() ? part.colors[i] : glm::vec4(1.0f));
   }
+  // The part as it is drawn near: a far model of its own would be drawn near here.
+  const std::size_t n = part.triangleCount() * 3;
   const auto base = static_cast<std::uint32_t>(first);
   const std::size_t at = mesh_.indices.size();
-  mesh_.indices.resize(at + part.indices.size());
-  for (std::size_t i = 0; i < part.indices.size(); ++i) mesh_.indices[at + i] = base + part.indices[i];
+  mesh_.indices.resize(at + n);
+  for (std::size_t i = 0; i < n; ++i) mesh_.indices[at + i] = base + part.indices[i];
 }
 
 engine::Mesh MeshBuilder::take() {

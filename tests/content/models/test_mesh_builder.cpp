@@ -178,16 +178,18 @@ TEST(MeshBuilder, AppendingAPartBuildsWhatBuildingItInPlaceBuilds) {
       EXPECT_EQ(b.colors[i], tint.a < 0.0f || i < before ? a.colors[i] : tint) << i;
     }
   }
-  // A bare mesh (positions and indices only) takes white, an upward normal and no uv.
+  // A bare mesh (positions and indices only) takes white, an upward normal and no uv;
+  // the triangles of a far model it holds stay out.
   engine::Mesh bare;
   bare.positions = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
-  bare.indices = {0, 2, 1};
+  bare.indices = {0, 2, 1, 0, 1, 2};
+  bare.nearCount = bare.farFirst = bare.farCount = 3;
   MeshBuilder b;
   b.append(bare, glm::scale(glm::mat4(1.0f), glm::vec3(2, 3, 2)));
   const engine::Mesh got = b.take();
   ASSERT_EQ(got.positions.size(), 3u);
   EXPECT_EQ(got.positions[1], glm::vec3(2, 0, 0));
-  EXPECT_EQ(got.indices, bare.indices);
+  EXPECT_EQ(got.indices, (std::vector<std::uint32_t>{0, 2, 1}));
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_NEAR(glm::dot(got.normals[i], glm::vec3(0, 1, 0)), 1.0f, 1e-6f);
     EXPECT_EQ(got.uvs[i], glm::vec2(0.0f));
