@@ -83,6 +83,8 @@ TEST(MeshBuilder, SmoothLathesShareTheRingsWhereNoCreaseParts) {
     std::size_t vertices;
   } cases[] = {
       {"ellipsoid", [](MeshBuilder& b) { b.ellipsoid({0, 0, 0}, {1, 2, 1}, 8, 5); }, 6 * 9},
+      // Its bands turn by 60 degrees, a crease for most shapes but not for a round one.
+      {"ellipsoid of three rings", [](MeshBuilder& b) { b.ellipsoid({0, 0, 0}, {1, 2, 1}, 6, 3); }, 4 * 7},
       {"capped cylinder", [](MeshBuilder& b) { b.cylinder({0, 0, 0}, {0, 1, 0}, 0.5f, 6); }, 3 * 2 * 7},
       {"flat lathe", [](MeshBuilder& b) {
          const glm::vec2 profile[] = {{0.5f, 0}, {0.7f, 0.5f}, {0.6f, 1.0f}};
