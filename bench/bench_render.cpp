@@ -128,6 +128,9 @@ void timeFrames(benchmark::State& state, const char* scene, float renderScale = 
     state.counters["p10_ms"] = ms[ms.size() / 10];
     std::sort(cpuMs.begin(), cpuMs.end());
     state.counters["cpu_ms"] = cpuMs[cpuMs.size() / 2];
+    // Beside p95_ms: a slow frame that also took more processor time was more work of ours;
+    // one that did not waited for the cores.
+    state.counters["cpu_p95_ms"] = cpuMs[cpuMs.size() * 95 / 100];
     state.counters["most_triangles"] = static_cast<double>(mostTriangles);
     state.counters["most_meshes"] = mostMeshes;
     state.counters["render_scale"] = renderer.renderScale();

@@ -49,6 +49,17 @@ bool inCone(const Light& spot, glm::vec4 sphere) {
   return angle - slack < glm::radians(std::clamp(spot.spotAngle, 1.0f, 179.0f) * 0.5f);
 }
 
+// Whether a corner of the box (local bounds under `model`) lies in front of the plane
+// through a spot light's apex square to its beam. Its cone, under half a turn wide, lights
+// nothing behind that plane: a locomotive's own body, say, round its head light.
+bool cornerInFront(const glm::mat4& model, glm::vec3 lo, glm::vec3 hi, glm::vec3 apex, glm::vec3 beam) {
+  for (int i = 0; i < 8; ++i) {
+    const glm::vec3 corner(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
+    if (glm::dot(glm::vec3(model * glm::vec4(corner, 1.0f)) - apex, beam) > 0.0f) return true;
+  }
+  return false;
+}
+
 // The hit rule counts a pixel whose centre lies exactly on the left or bottom edge as
 // inside and on the right or top edge as outside; rasterisers break such ties their own
 // way. Moving the quad down-left by a little more than their sub-pixel step makes every
@@ -672,6 +683,7 @@ void Renderer::drawScene(Engine& engine, int width, int height, bool offscreen) 
   const std::span<const Lamp> lamps(lampSlots.data(), static_cast<std::size_t>(pointCount));
   const glm::vec4 spotSphere = view.spot ? glm::vec4(view.spot->transform().position(), std::max(view.spot->range, 0.01f))
                                          : glm::vec4(0.0f);
+  const glm::vec3 spotBeam = view.spot ? view.spot->transform().forward() : glm::vec3(0.0f);
 
   const auto planes = frustumPlanes(viewProj);
   const float pixelsPerRadian = static_cast<float>(height) * 0.5f / std::tan(fov * 0.5f);
@@ -697,15 +709,21 @@ void Renderer::drawScene(Engine& engine, int width, int height, bool offscreen) 
       ++stats_.meshesCulled;
       continue;
     }
-    if (far && distance - radius > mr->farFrom) gpu = far;
+    // Far off: the far model, a mesh of its own or a range of this one's triangles.
+    int first = 0, count = gpu->indexCount;
+    if ((far || gpu->farCount) && distance - radius > mr->farFrom) {
+      if (far) gpu = far, count = far->indexCount;
+      else first = gpu->farFirst, count = gpu->farCount;
+    }
     const Material& m = mr->material;
     const glm::vec4 sphere(centre, radius);
     auto reaches = [&sphere](glm::vec4 light) {
       return glm::distance(glm::vec3(light), glm::vec3(sphere)) < light.w + sphere.w;
     };
-    Queued q{mr, gpu, model, glm::distance(centre, camPos), 0, sphere, false, 0};
+    Queued q{mr, gpu, model, glm::distance(centre, camPos), 0, sphere, false, 0, first, count};
     if (!m.unlit) {
-      q.spot = view.spot && reaches(spotSphere) && inCone(*view.spot, sphere);
+      q.spot = view.spot && reaches(spotSphere) && inCone(*view.spot, sphere) &&
+               cornerInFront(model, gpu->boundsMin, gpu->boundsMax, glm::vec3(spotSphere), spotBeam);
       for (std::size_t i = 0; i < lamps.size(); ++i)
         if (reaches(lamps[i].positionRange)) q.lampMask |= 1u << i;
     }
@@ -788,9 +806,11 @@ void Renderer::drawScene(Engine& engine, int width, int height, bool offscreen) 
     glUniform2f(p.uniform("uUvOffset"), m.textureOffset.x, m.textureOffset.y);
     if (m.texture) glBindTexture(GL_TEXTURE_2D, textures_->get(m.texture));
     glBindVertexArray(q.gpu->vao);
-    glDrawElements(GL_TRIANGLES, q.gpu->indexCount, q.gpu->indexType, nullptr);
+    const std::size_t indexBytes = q.gpu->indexType == GL_UNSIGNED_SHORT ? 2u : 4u;
+    glDrawElements(GL_TRIANGLES, q.count, q.gpu->indexType,
+                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(q.first) * indexBytes));
     ++stats_.meshesDrawn;
-    stats_.trianglesDrawn += static_cast<std::size_t>(q.gpu->indexCount / 3);
+    stats_.trianglesDrawn += static_cast<std::size_t>(q.count / 3);
   };
   glDisable(GL_BLEND);
   for (const Queued& q : opaque) drawOne(q);
