@@ -42,16 +42,17 @@ std::vector<EdgeNormals> profileNormals(std::span<const glm::vec2> profile, bool
   std::vector<EdgeNormals> out(edges);
   for (std::size_t e = 0; e < edges; ++e) {
     out[e] = {own[e], own[e]};
-    if (shading != Shading::Smooth) continue;
+    if (shading == Shading::Flat) continue;
     const bool hasPrev = closed || e > 0;
     const bool hasNext = closed || e + 1 < edges;
+    auto rounds = [&](glm::vec2 other) { return shading == Shading::Round || glm::dot(other, own[e]) > kCreaseCos; };
     if (hasPrev) {
       const glm::vec2 prev = own[(e + edges - 1) % edges];
-      if (glm::dot(prev, own[e]) > kCreaseCos) out[e].start = glm::normalize(prev + own[e]);
+      if (rounds(prev)) out[e].start = glm::normalize(prev + own[e]);
     }
     if (hasNext) {
       const glm::vec2 next = own[(e + 1) % edges];
-      if (glm::dot(next, own[e]) > kCreaseCos) out[e].end = glm::normalize(next + own[e]);
+      if (rounds(next)) out[e].end = glm::normalize(next + own[e]);
     }
   }
   return out;
@@ -243,7 +244,7 @@ void MeshBuilder::ellipsoid(const glm::vec3& centre, const glm::vec3& radii, int
   profile.front().x = 0.0f;
   profile.back().x = 0.0f;
   push(glm::scale(translation(centre), radii));
-  lathe(profile, segments, Shading::Smooth);
+  lathe(profile, segments, Shading::Round);
   pop();
 }
 
@@ -408,10 +409,12 @@ void MeshBuilder::append(const engine::Mesh& part, const glm::mat4& m, glm::vec4
     mesh_.uvs[first + i] = i < part.uvs.size() ? part.uvs[i] : glm::vec2(0.0f);
     mesh_.colors[first + i] = tint.a >= 0.0f ? tint : (i < part.colors.size() ? part.colors[i] : glm::vec4(1.0f));
   }
+  // The part as it is drawn near: a far model of its own would be drawn near here.
+  const std::size_t n = part.triangleCount() * 3;
   const auto base = static_cast<std::uint32_t>(first);
   const std::size_t at = mesh_.indices.size();
-  mesh_.indices.resize(at + part.indices.size());
-  for (std::size_t i = 0; i < part.indices.size(); ++i) mesh_.indices[at + i] = base + part.indices[i];
+  mesh_.indices.resize(at + n);
+  for (std::size_t i = 0; i < n; ++i) mesh_.indices[at + i] = base + part.indices[i];
 }
 
 engine::Mesh MeshBuilder::take() {

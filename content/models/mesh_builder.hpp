@@ -19,7 +19,9 @@ constexpr glm::vec4 rgb(int r, int g, int b) {
   return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, 1.0f};
 }
 
-enum class Shading { Flat, Smooth };
+// Smooth rounds the normals across an edge unless it is a crease (a sharp turn); Round
+// never creases: a surface with no edges at all, sampled coarsely (a sphere of few rings).
+enum class Shading { Flat, Smooth, Round };
 
 class MeshBuilder {
  public:

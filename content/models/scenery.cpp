@@ -186,13 +186,13 @@ std::vector<int> cuts(int n, int about) {
   return out;
 }
 
-// A piece of ground as it is drawn far off: its grid of cellsX x cellsZ cells (vertices
-// row by row, as Terrain::build lays them) with every other row and column. Along the
-// piece's edges, and beside the odd single row or column the halving leaves, a doubled
-// cell keeps the vertices between its corners, fanned about its middle: the edges then
-// meet the neighbouring pieces' full grids with no crack between. The vertices are the
-// near mesh's own, normals included, so the light on them does not change.
-engine::Mesh coarseGround(const engine::Mesh& grid, int cellsX, int cellsZ) {
+// A piece of ground as it is drawn far off: the triangles of its grid of cellsX x cellsZ
+// cells (vertices row by row, as Terrain::build lays them) with every other row and
+// column. Along the piece's edges, and beside the odd single row or column the halving
+// leaves, a doubled cell keeps the vertices between its corners, fanned about its
+// middle: the edges then meet the neighbouring pieces' full grids with no crack between.
+// The vertices are the near grid's own, so the light on them does not change.
+std::vector<std::uint32_t> coarseGround(int cellsX, int cellsZ) {
   const int w = cellsX + 1;
   auto lines = [](int cells) {
     std::vector<int> at;
@@ -203,22 +203,9 @@ engine::Mesh coarseGround(const engine::Mesh& grid, int cellsX, int cellsZ) {
   const std::vector<int> xs = lines(cellsX), zs = lines(cellsZ);
   const int kx = static_cast<int>(xs.size()) - 1, kz = static_cast<int>(zs.size()) - 1;
   auto single = [&](int k, int l) { return xs[k + 1] - xs[k] != 2 || zs[l + 1] - zs[l] != 2; };
-  constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
-  std::vector<std::uint32_t> at(grid.positions.size(), kNone);
-  engine::Mesh out;
-  out.name = grid.name + " far";
-  auto vertex = [&](int i, int j) {
-    const auto from = static_cast<std::size_t>(j * w + i);
-    if (at[from] == kNone) {
-      at[from] = static_cast<std::uint32_t>(out.positions.size());
-      out.positions.push_back(grid.positions[from]);
-      out.normals.push_back(grid.normals[from]);
-      out.uvs.push_back(grid.uvs[from]);
-      out.colors.push_back(grid.colors[from]);
-    }
-    return at[from];
-  };
-  auto triangle = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) { out.indices.insert(out.indices.end(), {a, b, c}); };
+  auto vertex = [w](int i, int j) { return static_cast<std::uint32_t>(j * w + i); };
+  std::vector<std::uint32_t> out;
+  auto triangle = [&out](std::uint32_t a, std::uint32_t b, std::uint32_t c) { out.insert(out.end(), {a, b, c}); };
   for (int l = 0; l < kz; ++l) {
     for (int k = 0; k < kx; ++k) {
       const int i0 = xs[k], j0 = zs[l];
@@ -253,7 +240,6 @@ engine::Mesh coarseGround(const engine::Mesh& grid, int cellsX, int cellsZ) {
       for (int r = 0; r < n; ++r) triangle(ring[r], ring[(r + 1) % n], middle);
     }
   }
-  out.revision = 1;
   return out;
 }
 
@@ -304,10 +290,13 @@ std::vector<ModelPart> Terrain::build() const {
       }
       engine::Mesh m = b.take();
       smoothNormals(m);
-      engine::Mesh far = coarseGround(m, ex - cx, ez - cz);
+      // The far triangles follow the near ones, over the same vertices.
+      const std::vector<std::uint32_t> far = coarseGround(ex - cx, ez - cz);
+      m.nearCount = m.farFirst = m.indices.size();
+      m.farCount = far.size();
+      m.indices.insert(m.indices.end(), far.begin(), far.end());
       ModelPart p = part("Terrain", std::move(m));
       p.material.texture = surfaceTexture(Surface::Grass);
-      p.farMesh = drawOnly(std::move(far));
       p.farFrom = settings_.coarseFrom;
       out.push_back(std::move(p));
     }

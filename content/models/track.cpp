@@ -113,7 +113,8 @@ std::vector<ModelPart> buildTrack(std::span<const glm::vec3> centreline, const T
       const glm::vec2 head[] = {{0.03f, 0.0f}, {-0.03f, 0.0f}};
       steel.sweep(head, lifted, false, false);
     }
-    engine::Mesh railsOnly = steel.mesh();
+    // Far off the piece is drawn as its rails alone, the triangles made so far.
+    steel.mesh().farCount = steel.mesh().indices.size();
     steel.color = style.sleeperColour;
     // None hangs over the end of the line.
     for (; nextSleeper < to && nextSleeper <= total - kSleeperHalfWidth; nextSleeper += style.sleeperSpacing)
@@ -121,7 +122,6 @@ std::vector<ModelPart> buildTrack(std::span<const glm::vec3> centreline, const T
     ModelPart rails;
     rails.name = "Track" + std::to_string(c);
     rails.mesh = drawOnly(steel.take());
-    rails.farMesh = drawOnly(std::move(railsOnly));
     rails.farFrom = style.sleepersDrawnTo;
     parts.push_back(std::move(rails));
 

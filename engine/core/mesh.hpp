@@ -2,6 +2,7 @@
 // Triangle geometry built at run time by the game's own builders (track, trains, scenery).
 // The renderer draws it and the physics layer can use the same triangles for a mesh
 // collider, so it lives here and depends on neither.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,9 +25,16 @@ struct Mesh {
   // them back from that copy when it goes. Colliders and merges need meshes that keep
   // them. Such a mesh must not be made const itself (MeshRef only looks at it as const).
   bool drawOnly = false;
+  // A cheaper model of the same thing out of the same vertices, which a renderer may draw
+  // instead far off (see MeshRenderer::farFrom): the triangles of indices [farFirst,
+  // farFirst + farCount), none when farCount is 0. The mesh itself is indices
+  // [0, nearCount), or all of them when nearCount is 0; those past it are the far
+  // model's alone. A collider would take them all, so such a mesh is for drawing only.
+  std::size_t nearCount = 0, farFirst = 0, farCount = 0;
 
-  // Of the arrays held: 0 for a draw-only mesh while a renderer holds its triangles.
-  std::size_t triangleCount() const { return indices.size() / 3; }
+  // Of the near model, in the arrays held: 0 for a draw-only mesh while a renderer holds
+  // its triangles.
+  std::size_t triangleCount() const { return (nearCount ? std::min(nearCount, indices.size()) : indices.size()) / 3; }
 };
 
 using MeshRef = std::shared_ptr<const Mesh>;

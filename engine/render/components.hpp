@@ -25,6 +25,7 @@ class MeshRenderer : public Component {
   MeshRef mesh;
   // Drawn instead of `mesh` where all of mesh's bounds lie farther than `farFrom` metres
   // from the camera: a cheaper model of the same thing for distant scenery. Null: none.
+  // A mesh that holds its own far model (Mesh::farCount) needs none.
   MeshRef farMesh;
   float farFrom = 0.0f;
   Material material;

@@ -103,7 +103,7 @@ void MeshCache::restore(Mesh& m, const Entry& e) {
     }
     glUnmapBuffer(GL_COPY_READ_BUFFER);
   }
-  const auto count = static_cast<std::size_t>(e.gpu.indexCount);
+  const std::size_t count = e.indexTotal;
   const bool narrow = e.gpu.indexType == GL_UNSIGNED_SHORT;
   if (const void* data = map(e.gpu.ibo, count * (narrow ? 2u : 4u))) {
     m.indices.resize(count);
@@ -111,6 +111,10 @@ void MeshCache::restore(Mesh& m, const Entry& e) {
       m.indices[i] = narrow ? static_cast<const std::uint16_t*>(data)[i] : static_cast<const std::uint32_t*>(data)[i];
     glUnmapBuffer(GL_COPY_READ_BUFFER);
   }
+  // The ranges as they were kept (a triangle past the vertices is gone from the copy).
+  m.nearCount = static_cast<std::size_t>(e.gpu.indexCount) == count ? 0 : static_cast<std::size_t>(e.gpu.indexCount);
+  m.farFirst = static_cast<std::size_t>(e.gpu.farFirst);
+  m.farCount = static_cast<std::size_t>(e.gpu.farCount);
   glBindBuffer(GL_COPY_READ_BUFFER, 0);
 }
 
@@ -133,28 +137,44 @@ void MeshCache::upload(const Mesh& m, Entry& entry) {
     return Vertex{m.positions[i], packNormal(normal), hasUvs ? m.uvs[i] : glm::vec2(0.0f),
                   packColor(hasColors ? m.colors[i] : glm::vec4(1.0f))};
   };
-  std::size_t usable = m.indices.size() - m.indices.size() % 3;
+  const std::size_t usable = m.indices.size() - m.indices.size() % 3;
   if (hasNormals) {
     vertices.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) vertices.push_back(vertex(i, m.normals[i]));
     indices.reserve(usable);
-    for (std::size_t i = 0; i < usable; ++i)
-      if (m.indices[i] < count) indices.push_back(m.indices[i]);
-    indices.resize(indices.size() - indices.size() % 3);
   } else {
-    // Flat shading: every triangle gets its own corners with the face normal.
     vertices.reserve(usable);
-    for (std::size_t t = 0; t + 2 < usable; t += 3) {
-      const std::uint32_t a = m.indices[t], b = m.indices[t + 1], c = m.indices[t + 2];
-      if (a >= count || b >= count || c >= count) continue;
-      const glm::vec3 n = faceNormal(m.positions[a], m.positions[b], m.positions[c]);
-      for (std::uint32_t i : {a, b, c}) {
-        indices.push_back(static_cast<std::uint32_t>(vertices.size()));
-        vertices.push_back(vertex(i, n));
-      }
+  }
+  // A triangle with a corner past the vertices is left out whole, so that the ones after
+  // it keep their corners; the near and far ranges are counted in what is kept.
+  const std::size_t nearEnd = m.nearCount ? std::min(m.nearCount, usable) : usable;
+  const std::size_t farEnd = m.farCount ? std::min(m.farFirst + m.farCount, usable) : 0;
+  std::size_t nearKept = 0, farFirst = 0, farKept = 0;
+  bool farMet = false;
+  for (std::size_t t = 0; t + 2 < usable; t += 3) {
+    if (!farMet && t >= m.farFirst) {
+      farFirst = indices.size();
+      farMet = true;
+    }
+    const std::uint32_t a = m.indices[t], b = m.indices[t + 1], c = m.indices[t + 2];
+    if (a >= count || b >= count || c >= count) continue;
+    if (t < nearEnd) nearKept += 3;
+    if (t >= m.farFirst && t < farEnd) farKept += 3;
+    if (hasNormals) {
+      indices.insert(indices.end(), {a, b, c});
+      continue;
+    }
+    // Flat shading: every triangle gets its own corners with the face normal.
+    const glm::vec3 n = faceNormal(m.positions[a], m.positions[b], m.positions[c]);
+    for (std::uint32_t i : {a, b, c}) {
+      indices.push_back(static_cast<std::uint32_t>(vertices.size()));
+      vertices.push_back(vertex(i, n));
     }
   }
-  gpu.indexCount = static_cast<int>(indices.size());
+  gpu.indexCount = static_cast<int>(nearKept);
+  gpu.farFirst = static_cast<int>(farFirst);
+  gpu.farCount = static_cast<int>(farKept);
+  entry.indexTotal = indices.size();
   entry.vertexCount = vertices.size();
   if (!vertices.empty()) {
     gpu.boundsMin = gpu.boundsMax = vertices.front().position;

@@ -19,7 +19,8 @@ namespace engine::gl {
 
 struct GpuMesh {
   unsigned vao = 0, vbo = 0, ibo = 0;
-  int indexCount = 0;
+  int indexCount = 0;      // the near model: indices [0, indexCount)
+  int farFirst = 0, farCount = 0;  // the mesh's far model in the same buffers (Mesh::farFirst)
   unsigned indexType = 0;  // GL_UNSIGNED_SHORT or GL_UNSIGNED_INT
   glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};  // local space, for culling
 };
@@ -39,7 +40,7 @@ class MeshCache {
     std::weak_ptr<const Mesh> source;
     std::uint64_t revision = 0;
     GpuMesh gpu;
-    std::size_t vertexCount = 0;
+    std::size_t vertexCount = 0, indexTotal = 0;
     bool arraysTaken = false;  // a draw-only mesh's arrays, emptied after the upload
   };
   static void upload(const Mesh& mesh, Entry& entry);

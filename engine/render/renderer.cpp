@@ -732,13 +732,18 @@ void Renderer::drawScene(Engine& engine, int width, int height, bool offscreen) 
       ++stats_.meshesCulled;
       continue;
     }
-    if (far && distance - radius > mr->farFrom) gpu = far;
+    // Far off: the far model, a mesh of its own or a range of this one's triangles.
+    int first = 0, count = gpu->indexCount;
+    if ((far || gpu->farCount) && distance - radius > mr->farFrom) {
+      if (far) gpu = far, count = far->indexCount;
+      else first = gpu->farFirst, count = gpu->farCount;
+    }
     const Material& m = mr->material;
     const glm::vec4 sphere(centre, radius);
     auto reaches = [&sphere](glm::vec4 light) {
       return glm::distance(glm::vec3(light), glm::vec3(sphere)) < light.w + sphere.w;
     };
-    Queued q{mr, gpu, model, glm::distance(centre, camPos), 0, sphere, false, 0};
+    Queued q{mr, gpu, model, glm::distance(centre, camPos), 0, sphere, false, 0, first, count};
     if (!m.unlit) {
       const WorldBox box = worldBox(model, gpu->boundsMin, gpu->boundsMax);
       q.spot = view.spot && reaches(spotSphere) && inCone(*view.spot, sphere) && reachesInto(spotSphere, box) &&
@@ -825,9 +830,11 @@ void Renderer::drawScene(Engine& engine, int width, int height, bool offscreen) 
     glUniform2f(p.uniform("uUvOffset"), m.textureOffset.x, m.textureOffset.y);
     if (m.texture) glBindTexture(GL_TEXTURE_2D, textures_->get(m.texture));
     glBindVertexArray(q.gpu->vao);
-    glDrawElements(GL_TRIANGLES, q.gpu->indexCount, q.gpu->indexType, nullptr);
+    const std::size_t indexBytes = q.gpu->indexType == GL_UNSIGNED_SHORT ? 2u : 4u;
+    glDrawElements(GL_TRIANGLES, q.count, q.gpu->indexType,
+                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(q.first) * indexBytes));
     ++stats_.meshesDrawn;
-    stats_.trianglesDrawn += static_cast<std::size_t>(q.gpu->indexCount / 3);
+    stats_.trianglesDrawn += static_cast<std::size_t>(q.count / 3);
   };
   glDisable(GL_BLEND);
   for (const Queued& q : opaque) drawOne(q);

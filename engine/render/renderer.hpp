@@ -139,6 +139,7 @@ class Renderer : public EngineModule {
     glm::vec4 sphere;  // world centre, radius
     bool spot;
     unsigned lampMask;  // the lamps that reach it
+    int first, count;   // the indices drawn: the near model's, or the far one's
   };
   static void gather(const Scene& scene, SceneView& view);
   SceneView view_;

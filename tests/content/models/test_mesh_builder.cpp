@@ -83,6 +83,8 @@ TEST(MeshBuilder, SmoothLathesShareTheRingsWhereNoCreaseParts) {
     std::size_t vertices;
   } cases[] = {
       {"ellipsoid", [](MeshBuilder& b) { b.ellipsoid({0, 0, 0}, {1, 2, 1}, 8, 5); }, 6 * 9},
+      // Its bands turn by 60 degrees, a crease for most shapes but not for a round one.
+      {"ellipsoid of three rings", [](MeshBuilder& b) { b.ellipsoid({0, 0, 0}, {1, 2, 1}, 6, 3); }, 4 * 7},
       {"capped cylinder", [](MeshBuilder& b) { b.cylinder({0, 0, 0}, {0, 1, 0}, 0.5f, 6); }, 3 * 2 * 7},
       {"flat lathe", [](MeshBuilder& b) {
          const glm::vec2 profile[] = {{0.5f, 0}, {0.7f, 0.5f}, {0.6f, 1.0f}};
@@ -178,16 +180,18 @@ TEST(MeshBuilder, AppendingAPartBuildsWhatBuildingItInPlaceBuilds) {
       EXPECT_EQ(b.colors[i], tint.a < 0.0f || i < before ? a.colors[i] : tint) << i;
     }
   }
-  // A bare mesh (positions and indices only) takes white, an upward normal and no uv.
+  // A bare mesh (positions and indices only) takes white, an upward normal and no uv;
+  // the triangles of a far model it holds stay out.
   engine::Mesh bare;
   bare.positions = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
-  bare.indices = {0, 2, 1};
+  bare.indices = {0, 2, 1, 0, 1, 2};
+  bare.nearCount = bare.farFirst = bare.farCount = 3;
   MeshBuilder b;
   b.append(bare, glm::scale(glm::mat4(1.0f), glm::vec3(2, 3, 2)));
   const engine::Mesh got = b.take();
   ASSERT_EQ(got.positions.size(), 3u);
   EXPECT_EQ(got.positions[1], glm::vec3(2, 0, 0));
-  EXPECT_EQ(got.indices, bare.indices);
+  EXPECT_EQ(got.indices, (std::vector<std::uint32_t>{0, 2, 1}));
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_NEAR(glm::dot(got.normals[i], glm::vec3(0, 1, 0)), 1.0f, 1e-6f);
     EXPECT_EQ(got.uvs[i], glm::vec2(0.0f));

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <span>
 
 #include "content/models/models.hpp"
 
@@ -139,17 +140,12 @@ TEST(Track, SleepersReachJustUnderTheBallastOnBendsAndGradesAndAreLeftOutFarOff)
   for (const ModelPart& p : parts) {
     if (p.name.rfind("Track", 0) != 0) continue;
     const engine::Mesh& m = *p.mesh;
-    // Far off the piece is drawn as its rails alone: the same rails, no sleeper.
-    ASSERT_TRUE(p.farMesh) << p.name;
+    // Far off the piece is drawn as its rails alone: some of its triangles, no sleeper's.
     EXPECT_EQ(p.farFrom, style.sleepersDrawnTo);
-    const engine::Mesh& far = *p.farMesh;
-    ASSERT_LT(far.positions.size(), m.positions.size()) << p.name;
-    for (std::size_t i = 0; i < far.positions.size(); ++i) {
-      EXPECT_EQ(far.positions[i], m.positions[i]) << p.name;
-      EXPECT_NE(far.colors[i], style.sleeperColour) << p.name;
-    }
-    EXPECT_EQ(std::vector<std::uint32_t>(m.indices.begin(), m.indices.begin() + static_cast<std::ptrdiff_t>(far.indices.size())), far.indices)
-        << p.name;
+    ASSERT_GT(m.farCount, 0u) << p.name;
+    ASSERT_LT(m.farFirst + m.farCount, m.indices.size()) << p.name;
+    for (std::size_t i = m.farFirst; i < m.farFirst + m.farCount; ++i)
+      EXPECT_NE(m.colors[m.indices[i]], style.sleeperColour) << p.name;
     for (std::size_t i = 0; i < m.positions.size(); ++i) {
       if (m.colors[i] != style.sleeperColour) continue;
       const glm::vec3 v = m.positions[i];
@@ -255,57 +251,49 @@ TEST(Terrain, PiecesComeInEvenSizesAndFarOffKeepTheirEdgesWholeWithFewerTriangle
     ASSERT_EQ(pieces.size(), c.pieces);
     float area = 0.0f;
     for (const ModelPart& p : pieces) {
-      ASSERT_TRUE(p.farMesh);
       EXPECT_EQ(p.farFrom, ground.coarseFrom);
-      const engine::Mesh &near = *p.mesh, &far = *p.farMesh;
+      const engine::Mesh& m = *p.mesh;
+      // The far triangles follow the near ones, over the same vertices.
+      ASSERT_EQ(m.farFirst, m.nearCount);
+      ASSERT_EQ(m.farFirst + m.farCount, m.indices.size());
+      const std::span<const std::uint32_t> far(m.indices.data() + m.farFirst, m.farCount);
       Bounds box;
-      for (const glm::vec3& v : near.positions) box.min = glm::min(box.min, v), box.max = glm::max(box.max, v);
+      for (const glm::vec3& v : m.positions) box.min = glm::min(box.min, v), box.max = glm::max(box.max, v);
       EXPECT_GE(box.max.x - box.min.x, std::min(c.width, 90.0f));
-      // The far vertices are near ones, normals and colours included, and every vertex on
-      // the piece's rim is among them: the edges meet the neighbours' full grids.
-      std::size_t rim = 0;
-      for (std::size_t i = 0; i < near.positions.size(); ++i) {
-        const glm::vec3 v = near.positions[i];
-        const bool onRim = v.x == box.min.x || v.x == box.max.x || v.z == box.min.z || v.z == box.max.z;
-        rim += onRim ? 1 : 0;
-        const auto at = std::find(far.positions.begin(), far.positions.end(), v);
-        if (at == far.positions.end()) {
-          EXPECT_FALSE(onRim) << "rim vertex " << v.x << "," << v.z << " left out";
-          continue;
-        }
-        const auto k = static_cast<std::size_t>(at - far.positions.begin());
-        EXPECT_EQ(far.normals[k], near.normals[i]);
-        EXPECT_EQ(far.colors[k], near.colors[i]);
-      }
-      EXPECT_LE(far.positions.size(), near.positions.size());
-      EXPECT_GT(rim, 0u);
+      auto onRim = [&box](glm::vec3 v) { return v.x == box.min.x || v.x == box.max.x || v.z == box.min.z || v.z == box.max.z; };
+      // Every vertex on the piece's rim is a corner of the far triangles: the edges meet
+      // the neighbours' full grids.
+      std::vector<bool> used(m.positions.size(), false);
+      for (std::uint32_t i : far) used[i] = true;
+      for (std::size_t i = 0; i < m.positions.size(); ++i)
+        EXPECT_TRUE(used[i] || !onRim(m.positions[i])) << "rim vertex " << m.positions[i].x << "," << m.positions[i].z << " left out";
       // Facing up and covering the piece once: the triangles' areas in plan add up to it.
       float farArea = 0.0f;
-      for (std::size_t i = 0; i + 2 < far.indices.size(); i += 3) {
-        const glm::vec3 a = far.positions[far.indices[i]], b = far.positions[far.indices[i + 1]], cc = far.positions[far.indices[i + 2]];
+      for (std::size_t i = 0; i + 2 < far.size(); i += 3) {
+        const glm::vec3 a = m.positions[far[i]], b = m.positions[far[i + 1]], cc = m.positions[far[i + 2]];
         const float up = glm::cross(b - a, cc - a).y;
         EXPECT_GT(up, 0.0f) << "triangle " << i / 3;
         farArea += 0.5f * up;
       }
       EXPECT_NEAR(farArea, (box.max.x - box.min.x) * (box.max.z - box.min.z), 1e-2f);
+      area += farArea;
       // No crack inside: an edge only one triangle has runs along the rim.
       std::map<std::pair<std::uint32_t, std::uint32_t>, int> edges;
-      for (std::size_t i = 0; i + 2 < far.indices.size(); i += 3)
+      for (std::size_t i = 0; i + 2 < far.size(); i += 3)
         for (std::size_t e = 0; e < 3; ++e) {
-          const std::uint32_t a = far.indices[i + e], b = far.indices[i + (e + 1) % 3];
+          const std::uint32_t a = far[i + e], b = far[i + (e + 1) % 3];
           ++edges[{std::min(a, b), std::max(a, b)}];
         }
       for (const auto& [edge, count] : edges) {
         if (count == 2) continue;
-        const glm::vec3 a = far.positions[edge.first], b = far.positions[edge.second];
+        const glm::vec3 a = m.positions[edge.first], b = m.positions[edge.second];
         const bool alongRim = (a.x == b.x && (a.x == box.min.x || a.x == box.max.x)) ||
                               (a.z == b.z && (a.z == box.min.z || a.z == box.max.z));
         EXPECT_TRUE(count == 1 && alongRim) << "an open edge from " << a.x << "," << a.z << " to " << b.x << "," << b.z;
       }
-      area += farArea;
-      const std::size_t cells = near.triangleCount() / 2;
-      if (cells >= 100) EXPECT_LT(far.triangleCount(), near.triangleCount() * 6 / 10);
-      else EXPECT_LE(far.triangleCount(), near.triangleCount());
+      const std::size_t near = m.triangleCount(), farTriangles = far.size() / 3;
+      EXPECT_EQ(near * 3, m.nearCount);
+      EXPECT_LE(farTriangles, near >= 200 ? near * 6 / 10 : near);
     }
     EXPECT_NEAR(area, c.width * c.depth, 0.1f);
   }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -95,26 +96,60 @@ TEST_F(GpuCacheTest, AFarModelIsUploadedWithItsNearOneAndDrawnOnceTheWholeMeshIs
     mesh->drawOnly = true;
     return mesh;
   };
-  for (const float farFrom : {40.0f, 50.0f}) {
-    Engine e({kSize, kSize, 1});
-    Renderer& renderer = e.install(std::make_unique<Renderer>(window->isGles()));
-    e.scenes().activeScene().createObject("Main Camera").addComponent<Camera>().clearColor = {0, 0, 0, 1};
-    auto& look = e.scenes().activeScene().createObject("Square").addComponent<MeshRenderer>();
-    look.mesh = at50({1, 0, 0, 1});
-    const auto far = at50({0, 0, 1, 1});
-    look.farMesh = far;
-    look.farFrom = farFrom;
-    look.material.unlit = true;
-    e.frame(1.0 / 60.0);
-    const std::vector<std::uint8_t> pixels = renderer.readPixels(kSize, kSize);
-    const std::uint8_t* centre = &pixels[(static_cast<std::size_t>(kSize / 2) * kSize + kSize / 2) * 4u];
-    const bool drawnFar = farFrom < 44.0f;
-    EXPECT_EQ(centre[0], drawnFar ? 0 : 255) << "far from " << farFrom;
-    EXPECT_EQ(centre[2], drawnFar ? 255 : 0) << "far from " << farFrom;
-    // Its arrays are on the GPU from the first frame, whichever was drawn: a switch later
-    // never uploads while the train drives.
-    EXPECT_TRUE(far->indices.empty()) << "far from " << farFrom;
-  }
+  // The far model as triangles of the near mesh: a blue square over the red one's corners,
+  // its triangles after the red ones'; `broken` puts a triangle with a corner past the
+  // vertices among the near ones, which is left out without shifting the far range.
+  auto withFarRange = [&at50](bool broken) {
+    auto mesh = at50({1, 0, 0, 1});
+    const auto blue = at50({0, 0, 1, 1});
+    const auto red = static_cast<std::uint32_t>(mesh->positions.size());
+    if (broken) mesh->indices.insert(mesh->indices.begin(), {0u, 1u, 99u});
+    mesh->positions.insert(mesh->positions.end(), blue->positions.begin(), blue->positions.end());
+    mesh->normals.insert(mesh->normals.end(), blue->normals.begin(), blue->normals.end());
+    mesh->colors.insert(mesh->colors.end(), blue->colors.begin(), blue->colors.end());
+    mesh->nearCount = mesh->farFirst = mesh->indices.size();
+    mesh->farCount = blue->indices.size();
+    for (std::uint32_t i : blue->indices) mesh->indices.push_back(red + i);
+    return mesh;
+  };
+  const struct {
+    const char* what;
+    int kind;  // 0: a mesh of its own, 1: a range of the near mesh, 2: the same after a broken triangle
+  } kinds[] = {{"a far mesh", 0}, {"a far range", 1}, {"a far range after a broken triangle", 2}};
+  for (const auto& k : kinds)
+    for (const float farFrom : {40.0f, 50.0f}) {
+      SCOPED_TRACE(std::string(k.what) + ", far from " + std::to_string(farFrom));
+      std::shared_ptr<Mesh> near, far;
+      {
+        Engine e({kSize, kSize, 1});
+        Renderer& renderer = e.install(std::make_unique<Renderer>(window->isGles()));
+        e.scenes().activeScene().createObject("Main Camera").addComponent<Camera>().clearColor = {0, 0, 0, 1};
+        auto& look = e.scenes().activeScene().createObject("Square").addComponent<MeshRenderer>();
+        near = k.kind == 0 ? at50({1, 0, 0, 1}) : withFarRange(k.kind == 2);
+        if (k.kind == 0) far = at50({0, 0, 1, 1});
+        look.mesh = near;
+        look.farMesh = far;
+        look.farFrom = farFrom;
+        look.material.unlit = true;
+        e.frame(1.0 / 60.0);
+        const std::vector<std::uint8_t> pixels = renderer.readPixels(kSize, kSize);
+        const std::uint8_t* centre = &pixels[(static_cast<std::size_t>(kSize / 2) * kSize + kSize / 2) * 4u];
+        const bool drawnFar = farFrom < 44.0f;
+        EXPECT_EQ(centre[0], drawnFar ? 0 : 255);
+        EXPECT_EQ(centre[2], drawnFar ? 255 : 0);
+        EXPECT_EQ(renderer.stats().trianglesDrawn, 4u);
+        // Its arrays are on the GPU from the first frame, whichever was drawn: a switch later
+        // never uploads while the train drives.
+        EXPECT_TRUE((far ? far : near)->indices.empty());
+      }
+      // Given back with both models, the ranges counted in what was kept.
+      if (k.kind == 0) continue;
+      EXPECT_EQ(near->indices.size(), 24u);
+      EXPECT_EQ(near->nearCount, 12u);
+      EXPECT_EQ(near->farFirst, 12u);
+      EXPECT_EQ(near->farCount, 12u);
+      EXPECT_EQ(near->triangleCount(), 4u);
+    }
 }
 
 // The red channel of a texture's first pixel, read back through a framebuffer.
