@@ -2,6 +2,7 @@
 // The eight trains the player can drive. Metres; x right, y up, z forward (the direction of
 // travel); the origin is the middle of the first vehicle at rail height. Vehicles stand
 // buffer to buffer behind the first one.
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,10 @@ struct ModelPart {
   std::string name;
   engine::MeshRef mesh;
   // A cheaper model drawn instead where the whole part is farther than farFrom (metres)
-  // from the camera; null for none.
+  // from the camera, its own mesh or one its mesh holds (engine::Mesh::farCount); null
+  // and unset for none.
   engine::MeshRef farMesh;
-  float farFrom = 0.0f;
+  float farFrom = std::numeric_limits<float>::infinity();
   engine::Material material;
   glm::vec3 position{0.0f};
   float yawDegrees = 0.0f;

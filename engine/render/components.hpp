@@ -2,6 +2,8 @@
 // What a scene says about how it looks: meshes with materials, cameras and lights. These
 // are plain components; the renderer reads them every frame it draws, and headless runs
 // without a renderer keep them as state (a test can ask which camera would draw).
+#include <limits>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/component.hpp"
@@ -25,9 +27,9 @@ class MeshRenderer : public Component {
   MeshRef mesh;
   // Drawn instead of `mesh` where all of mesh's bounds lie farther than `farFrom` metres
   // from the camera: a cheaper model of the same thing for distant scenery. Null: none.
-  // A mesh that holds its own far model (Mesh::farCount) needs none.
+  // A mesh that holds its own far model (Mesh::farCount) needs none. Unset, never far.
   MeshRef farMesh;
-  float farFrom = 0.0f;
+  float farFrom = std::numeric_limits<float>::infinity();
   Material material;
   bool castShadows = true;
 };

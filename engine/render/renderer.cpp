@@ -49,15 +49,38 @@ bool inCone(const Light& spot, glm::vec4 sphere) {
   return angle - slack < glm::radians(std::clamp(spot.spotAngle, 1.0f, 179.0f) * 0.5f);
 }
 
-// Whether a corner of the box (local bounds under `model`) lies in front of the plane
-// through a spot light's apex square to its beam. Its cone, under half a turn wide, lights
-// nothing behind that plane: a locomotive's own body, say, round its head light.
-bool cornerInFront(const glm::mat4& model, glm::vec3 lo, glm::vec3 hi, glm::vec3 apex, glm::vec3 beam) {
-  for (int i = 0; i < 8; ++i) {
-    const glm::vec3 corner(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
-    if (glm::dot(glm::vec3(model * glm::vec4(corner, 1.0f)) - apex, beam) > 0.0f) return true;
+// A mesh's bounds in the world: the corners of its box, and the box round them that is
+// lined up with the axes. For a long or flat mesh (a piece of track, the ground) they say
+// much better than its sphere what a lamp can reach.
+struct WorldBox {
+  std::array<glm::vec3, 8> corners;
+  glm::vec3 lo, hi;
+};
+
+WorldBox worldBox(const glm::mat4& model, glm::vec3 lo, glm::vec3 hi) {
+  WorldBox box{};
+  for (std::size_t i = 0; i < box.corners.size(); ++i) {
+    const glm::vec3 local(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
+    box.corners[i] = glm::vec3(model * glm::vec4(local, 1.0f));
+    box.lo = i == 0 ? box.corners[i] : glm::min(box.lo, box.corners[i]);
+    box.hi = i == 0 ? box.corners[i] : glm::max(box.hi, box.corners[i]);
   }
-  return false;
+  return box;
+}
+
+// Whether a light's sphere of reach (centre, range) gets into the box: lights fade to
+// nothing at their range.
+bool reachesInto(glm::vec4 light, const WorldBox& box) {
+  const glm::vec3 centre(light);
+  return glm::distance(glm::clamp(centre, box.lo, box.hi), centre) < light.w;
+}
+
+// Whether a corner of the box lies in front of the plane through a spot light's apex
+// square to its beam. Its cone, under half a turn wide, lights nothing behind that plane:
+// a locomotive's own body, say, round its head light.
+bool cornerInFront(const WorldBox& box, glm::vec3 apex, glm::vec3 beam) {
+  return std::any_of(box.corners.begin(), box.corners.end(),
+                     [&](glm::vec3 corner) { return glm::dot(corner - apex, beam) > 0.0f; });
 }
 
 // The hit rule counts a pixel whose centre lies exactly on the left or bottom edge as
@@ -722,10 +745,11 @@ void Renderer::drawScene(Engine& engine, int width, int height, bool offscreen) 
     };
     Queued q{mr, gpu, model, glm::distance(centre, camPos), 0, sphere, false, 0, first, count};
     if (!m.unlit) {
-      q.spot = view.spot && reaches(spotSphere) && inCone(*view.spot, sphere) &&
-               cornerInFront(model, gpu->boundsMin, gpu->boundsMax, glm::vec3(spotSphere), spotBeam);
+      const WorldBox box = worldBox(model, gpu->boundsMin, gpu->boundsMax);
+      q.spot = view.spot && reaches(spotSphere) && inCone(*view.spot, sphere) && reachesInto(spotSphere, box) &&
+               cornerInFront(box, glm::vec3(spotSphere), spotBeam);
       for (std::size_t i = 0; i < lamps.size(); ++i)
-        if (reaches(lamps[i].positionRange)) q.lampMask |= 1u << i;
+        if (reaches(lamps[i].positionRange) && reachesInto(lamps[i].positionRange, box)) q.lampMask |= 1u << i;
     }
     q.variant = meshVariant(m.unlit, m.texture != nullptr, q.spot, std::popcount(q.lampMask));
     if (!meshProgram(q.variant)) continue;

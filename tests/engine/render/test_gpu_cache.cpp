@@ -117,7 +117,7 @@ TEST_F(GpuCacheTest, AFarModelIsUploadedWithItsNearOneAndDrawnOnceTheWholeMeshIs
     int kind;  // 0: a mesh of its own, 1: a range of the near mesh, 2: the same after a broken triangle
   } kinds[] = {{"a far mesh", 0}, {"a far range", 1}, {"a far range after a broken triangle", 2}};
   for (const auto& k : kinds)
-    for (const float farFrom : {40.0f, 50.0f}) {
+    for (const float farFrom : {40.0f, 50.0f, -1.0f}) {  // -1: left unset, never far
       SCOPED_TRACE(std::string(k.what) + ", far from " + std::to_string(farFrom));
       std::shared_ptr<Mesh> near, far;
       {
@@ -129,12 +129,12 @@ TEST_F(GpuCacheTest, AFarModelIsUploadedWithItsNearOneAndDrawnOnceTheWholeMeshIs
         if (k.kind == 0) far = at50({0, 0, 1, 1});
         look.mesh = near;
         look.farMesh = far;
-        look.farFrom = farFrom;
+        if (farFrom >= 0.0f) look.farFrom = farFrom;
         look.material.unlit = true;
         e.frame(1.0 / 60.0);
         const std::vector<std::uint8_t> pixels = renderer.readPixels(kSize, kSize);
         const std::uint8_t* centre = &pixels[(static_cast<std::size_t>(kSize / 2) * kSize + kSize / 2) * 4u];
-        const bool drawnFar = farFrom < 44.0f;
+        const bool drawnFar = farFrom >= 0.0f && farFrom < 44.0f;
         EXPECT_EQ(centre[0], drawnFar ? 0 : 255);
         EXPECT_EQ(centre[2], drawnFar ? 255 : 0);
         EXPECT_EQ(renderer.stats().trianglesDrawn, 4u);

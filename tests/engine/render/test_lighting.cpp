@@ -1,5 +1,5 @@
-// The head light (a spot) is worked out only for meshes it can reach: whatever is left
-// out must be what it does not light.
+// The head light (a spot) and the lamps are worked out only for meshes they can reach:
+// whatever is left out must be what they do not light.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,7 +18,7 @@ using LightingTest = OffscreenWindowTest<kSize, kSize>;
 
 // A grey square facing the camera at `z`, seen from both sides; its bounds reach back to
 // `boundsFrom` by a vertex that no triangle uses.
-MeshRef square(float z, float boundsFrom) {
+MeshRef squareAt(float z, float boundsFrom) {
   auto mesh = std::make_shared<Mesh>();
   for (glm::vec3 p : {glm::vec3(-4, -4, z), glm::vec3(4, -4, z), glm::vec3(4, 4, z), glm::vec3(-4, 4, z),
                       glm::vec3(0, 0, boundsFrom)})
@@ -29,44 +29,53 @@ MeshRef square(float z, float boundsFrom) {
   return mesh;
 }
 
-// The centre pixel's red with the spot on or off: the camera at the origin looking along
-// +z, the spot at z = 4 shining the same way, wide and far reaching.
-int centreRed(float z, float boundsFrom, bool spotOn) {
+struct Case {
+  const char* what;
+  LightType type;
+  float range;
+  float objectZ, z, boundsFrom;  // the square's object, and the square in it
+  bool lit;
+};
+
+// The centre pixel's red with the light on or off: the camera at the origin looking along
+// +z, the light at z = 4 (a spot shining the same way, wide).
+int centreRed(const Case& c, bool on) {
   Engine e({kSize, kSize, 1});
   Renderer& renderer = e.install(std::make_unique<Renderer>(LightingTest::window->isGles()));
   EXPECT_TRUE(renderer.ok());
   Scene& scene = e.scenes().activeScene();
   scene.createObject("Main Camera").addComponent<Camera>().clearColor = {0, 0, 0, 1};
-  GameObject& head = scene.createObject("HeadLight");
-  head.transform().localPosition = {0, 0, 4};
-  auto& spot = head.addComponent<Light>();
-  spot.type = LightType::Spot;
-  spot.intensity = 3.0f;
-  spot.range = 40.0f;
-  spot.spotAngle = 170.0f;
-  spot.setEnabled(spotOn);
-  scene.createObject("Square").addComponent<MeshRenderer>().mesh = square(z, boundsFrom);
+  GameObject& lamp = scene.createObject("Lamp");
+  lamp.transform().localPosition = {0, 0, 4};
+  auto& light = lamp.addComponent<Light>();
+  light.type = c.type;
+  light.intensity = 3.0f;
+  light.range = c.range;
+  light.spotAngle = 170.0f;
+  light.setEnabled(on);
+  GameObject& square = scene.createObject("Square");
+  square.transform().localPosition = {0, 0, c.objectZ};
+  square.addComponent<MeshRenderer>().mesh = squareAt(c.z, c.boundsFrom);
   e.frame(1.0 / 60.0);
   return renderer.readPixels(kSize, kSize)[(static_cast<std::size_t>(kSize / 2) * kSize + kSize / 2) * 4u];
 }
 
-TEST_F(LightingTest, TheHeadLightLightsWhatLiesAheadOfItAndNothingBehind) {
-  const struct {
-    const char* what;
-    float z, boundsFrom;
-    bool lit;
-  } cases[] = {
-      {"ahead of the lamp", 10.0f, 10.0f, true},
+TEST_F(LightingTest, LightsReachWhatTheyLightAndOnlyThat) {
+  const Case cases[] = {
+      {"ahead of the head light", LightType::Spot, 40.0f, 0.0f, 10.0f, 10.0f, true},
       // Its box reaches behind the lamp, its middle lies level with it: only its far corners are ahead.
-      {"ahead, its bounds round the lamp", 10.0f, -2.0f, true},
-      {"behind the lamp, inside its reach", 3.0f, 3.0f, false},
+      {"ahead of the head light, its bounds round it", LightType::Spot, 40.0f, 0.0f, 10.0f, -2.0f, true},
+      {"behind the head light, inside its reach", LightType::Spot, 40.0f, 0.0f, 3.0f, 3.0f, false},
+      // Its own bounds lie 6 m off; its object puts it 1 m from the lamp.
+      {"a lamp a metre from a square its object moved there", LightType::Point, 3.0f, -5.0f, 10.0f, 10.0f, true},
+      {"a lamp half a metre short of it", LightType::Point, 0.5f, -5.0f, 10.0f, 10.0f, false},
   };
-  for (const auto& c : cases) {
-    const int dark = centreRed(c.z, c.boundsFrom, false), lamp = centreRed(c.z, c.boundsFrom, true);
+  for (const Case& c : cases) {
+    const int dark = centreRed(c, false), lit = centreRed(c, true);
     if (c.lit)
-      EXPECT_GT(lamp, dark + 10) << c.what;
+      EXPECT_GT(lit, dark + 10) << c.what;
     else
-      EXPECT_EQ(lamp, dark) << c.what;
+      EXPECT_EQ(lit, dark) << c.what;
   }
 }
 
