@@ -112,10 +112,10 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     return nullptr;  // the destructor shuts the subsystems down again
   }
   SDL_GL_MakeCurrent(w->window_, w->context_);
-  // The libraries are loaded and started, the driver's among them: most of the code that
-  // ran for that (constructors, set-up) will not run again. LLVM alone ran 40 MB of it.
-  LibraryCode::find("").release();
-  w->compilerCode_ = LibraryCode::find("libLLVM");
+  // The libraries are loaded and started, the driver's among them: most of what the loader
+  // and their start-up touched will not be used again (LLVM's code alone, 40 MB of it).
+  LibraryPages::find("").release();
+  w->compilerPages_ = LibraryPages::find("libLLVM");
   const bool wantVsync = options.vsync && !options.offscreen;
   w->vsync_ = wantVsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!wantVsync) SDL_GL_SetSwapInterval(0);
@@ -165,7 +165,7 @@ void Window::swap() {
   // nothing was compiled since; the compiler's pages come back when a shader variant is.
   if (++swapsSinceRelease_ >= 120) {
     swapsSinceRelease_ = 0;
-    compilerCode_.release();
+    compilerPages_.release();
   }
 }
 

@@ -7,7 +7,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/core/code_pages.hpp"
+#include "engine/core/library_pages.hpp"
 
 struct SDL_Window;
 
@@ -65,7 +65,7 @@ class Window {
   // The code of the driver's shader compiler (LLVM, which the software rasteriser and
   // some hardware drivers load): some 30 MB resident after each burst of compiling (a
   // scene's first frames), idle in between. Handed back every few seconds of frames.
-  LibraryCode compilerCode_;
+  LibraryPages compilerPages_;
   int swapsSinceRelease_ = 0;
 };
 

@@ -13,7 +13,7 @@ extern "C" {
 #include <mutex>
 #include <string_view>
 
-#include "engine/core/code_pages.hpp"
+#include "engine/core/library_pages.hpp"
 
 namespace engine {
 namespace {
@@ -108,8 +108,9 @@ bool holdLibraries(std::string& error) {
       l.close();
       return false;
     }
-    // Loading ran the start-up code of some seventy libraries, which decoding never runs.
-    LibraryCode::find("").release();
+    // Loading touched the symbol tables and start-up code of some seventy libraries, which
+    // decoding never uses again.
+    LibraryPages::find("").release();
   }
   ++l.users;
   return true;

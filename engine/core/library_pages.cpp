@@ -1,4 +1,4 @@
-#include "engine/core/code_pages.hpp"
+#include "engine/core/library_pages.hpp"
 
 #include <charconv>
 #include <fstream>
@@ -33,8 +33,8 @@ bool hex(std::string_view text, std::uintptr_t& value) {
 
 }  // namespace
 
-LibraryCode LibraryCode::fromMaps(std::string_view maps, std::string_view fileName) {
-  LibraryCode code;
+LibraryPages LibraryPages::fromMaps(std::string_view maps, std::string_view fileName) {
+  LibraryPages code;
   bool taken = false;  // the mapping of the last header line was taken
   while (!maps.empty()) {
     const std::size_t eol = std::min(maps.find('\n'), maps.size());
@@ -42,8 +42,8 @@ LibraryCode LibraryCode::fromMaps(std::string_view maps, std::string_view fileNa
     maps.remove_prefix(std::min(eol + 1, maps.size()));
     const std::string_view span = field(rest);
     if (!span.empty() && span.back() == ':') {
-      // A field of smaps under the mapping: one with pages written to is not plain code
-      // (a library whose code the loader had to patch), and releasing those would lose them.
+      // A field of smaps under the mapping: one with pages written to is not as the file
+      // holds it (relocated data, patched code), and releasing those pages would lose them.
       if (taken && span == "Private_Dirty:" && field(rest) != "0") code.ranges_.pop_back();
       if (span == "Private_Dirty:") taken = false;
       continue;
@@ -58,8 +58,8 @@ LibraryCode LibraryCode::fromMaps(std::string_view maps, std::string_view fileNa
     const std::string_view path = rest.substr(pathStart);
     if (path.front() != '/') continue;  // [heap], [vdso] and the like
     const std::string_view name = path.substr(path.rfind('/') + 1);
-    // Read-only, executable and private: what the loader maps a library's code as.
-    if (perms.size() != 4 || perms[0] != 'r' || perms[1] != '-' || perms[2] != 'x' || perms[3] != 'p') continue;
+    // Read-only and private: how the loader maps a library's code and constants.
+    if (perms.size() != 4 || perms[0] != 'r' || perms[1] != '-' || perms[3] != 'p') continue;
     if (name.substr(0, fileName.size()) != fileName) continue;
     const std::size_t dash = span.find('-');
     Range r{};
@@ -72,7 +72,7 @@ LibraryCode LibraryCode::fromMaps(std::string_view maps, std::string_view fileNa
   return code;
 }
 
-LibraryCode LibraryCode::find(std::string_view fileName) {
+LibraryPages LibraryPages::find(std::string_view fileName) {
 #if defined(__linux__)
   std::ifstream in("/proc/self/smaps");
   const std::string maps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -83,13 +83,13 @@ LibraryCode LibraryCode::find(std::string_view fileName) {
 #endif
 }
 
-std::size_t LibraryCode::bytes() const {
+std::size_t LibraryPages::bytes() const {
   std::size_t total = 0;
   for (const Range& r : ranges_) total += r.end - r.begin;
   return total;
 }
 
-bool LibraryCode::release() const {
+bool LibraryPages::release() const {
   bool ok = true;
 #if defined(__linux__)
   // Only for pages nobody wrote to is this lossless; a read-only private mapping has none.

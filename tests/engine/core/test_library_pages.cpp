@@ -1,4 +1,4 @@
-#include "engine/core/code_pages.hpp"
+#include "engine/core/library_pages.hpp"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -14,9 +14,9 @@
 
 namespace {
 
-using engine::LibraryCode;
+using engine::LibraryPages;
 
-TEST(LibraryCode, OnlyTheNamedLibrariesReadOnlyPrivateCodeIsTaken) {
+TEST(LibraryPages, OnlyTheNamedLibrariesReadOnlyPrivateMappingsAreTaken) {
   struct Case {
     const char* line;
     const char* name;
@@ -25,9 +25,11 @@ TEST(LibraryCode, OnlyTheNamedLibrariesReadOnlyPrivateCodeIsTaken) {
   const Case cases[] = {
       {"7f0000000000-7f0000100000 r-xp 00000000 fe:00 332525   /usr/lib/x86_64-linux-gnu/libLLVM-15.so.1", "libLLVM", 0x100000},
       {"7f0000000000-7f0000002000 r-xp 00000000 fe:00 9   /usr/lib/libLLVM.so.18.1", "libLLVM", 0x2000},
-      {"7f0000000000-7f0000002000 r--p 00000000 fe:00 9   /usr/lib/libLLVM.so.18.1", "libLLVM", 0},  // data
+      {"7f0000000000-7f0000002000 r--p 00000000 fe:00 9   /usr/lib/libLLVM.so.18.1", "libLLVM", 0x2000},  // constants
+      {"7f0000000000-7f0000002000 rw-p 00000000 fe:00 9   /usr/lib/libLLVM.so.18.1", "libLLVM", 0},  // data
       {"7f0000000000-7f0000002000 rwxp 00000000 fe:00 9   /usr/lib/libLLVM.so.18.1", "libLLVM", 0},  // writable
       {"7f0000000000-7f0000002000 r-xs 00000000 fe:00 9   /usr/lib/libLLVM.so.18.1", "libLLVM", 0},  // shared
+      {"7f0000000000-7f0000002000 r--s 00000000 fe:00 9   /tmp/cache/index", "", 0},                 // shared
       {"7f0000000000-7f0000002000 r-xp 00000000 fe:00 9   /opt/libLLVM/lib/other.so", "libLLVM", 0},  // folder
       {"7f0000000000-7f0000002000 r-xp 00000000 fe:00 9   /tmp/a b/libLLVM.so", "libLLVM", 0x2000},
       {"7f0000000000-7f0000002000 r-xp 00000000 00:00 0 ", "libLLVM", 0},      // anonymous
@@ -38,18 +40,18 @@ TEST(LibraryCode, OnlyTheNamedLibrariesReadOnlyPrivateCodeIsTaken) {
       {"7f0000000000-7f0000003000 r-xp", "", 0},                                      // cut short
   };
   for (const Case& c : cases) {
-    const LibraryCode code = LibraryCode::fromMaps(c.line, c.name);
-    EXPECT_EQ(code.bytes(), c.bytes) << c.line;
-    EXPECT_EQ(code.empty(), c.bytes == 0) << c.line;
+    const LibraryPages pages = LibraryPages::fromMaps(c.line, c.name);
+    EXPECT_EQ(pages.bytes(), c.bytes) << c.line;
+    EXPECT_EQ(pages.empty(), c.bytes == 0) << c.line;
   }
   // Lines add up, and the last needs no line end.
-  const std::string maps = std::string(cases[0].line) + "\n" + cases[2].line + "\n" + cases[1].line;
-  EXPECT_EQ(LibraryCode::fromMaps(maps, "libLLVM").bytes(), 0x102000u);
+  const std::string maps = std::string(cases[0].line) + "\n" + cases[3].line + "\n" + cases[1].line;
+  EXPECT_EQ(LibraryPages::fromMaps(maps, "libLLVM").bytes(), 0x102000u);
 
-  // In the smaps layout, code with pages written to (patched by the loader) stays.
+  // In the smaps layout, a mapping with pages written to (relocated by the loader) stays.
   const std::string smaps = std::string(cases[0].line) + "\nRss: 8 kB\nPrivate_Dirty:         4 kB\nSwap: 0 kB\n" +
                             cases[1].line + "\nPrivate_Dirty:         0 kB\n";
-  EXPECT_EQ(LibraryCode::fromMaps(smaps, "libLLVM").bytes(), 0x2000u);
+  EXPECT_EQ(LibraryPages::fromMaps(smaps, "libLLVM").bytes(), 0x2000u);
 }
 
 // The resident size of this process's mapping that starts at `at`, from its smaps.
@@ -65,9 +67,9 @@ long residentKiB(const void* at) {
   return -1;
 }
 
-TEST(LibraryCode, ReleasedCodeReadsTheSameAndIsNoLongerResident) {
+TEST(LibraryPages, ReleasedPagesReadTheSameAndAreNoLongerResident) {
   namespace fs = std::filesystem;
-  const fs::path file = fs::temp_directory_path() / ("libcodepages_test_" + std::to_string(::getpid()) + ".so");
+  const fs::path file = fs::temp_directory_path() / ("libpages_test_" + std::to_string(::getpid()) + ".so");
   const std::size_t size = 16 * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
   std::string bytes(size, '\0');
   for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + 3);
@@ -76,18 +78,15 @@ TEST(LibraryCode, ReleasedCodeReadsTheSameAndIsNoLongerResident) {
   ASSERT_GE(fd, 0);
   // Written back, as a library's file is: pages still to be written count as dirty.
   ASSERT_EQ(::fsync(fd), 0);
-  void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_EXEC, MAP_PRIVATE, fd, 0);
+  void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
   ::close(fd);
-  if (mapped == MAP_FAILED) {
-    fs::remove(file);
-    GTEST_SKIP() << "the temporary folder does not allow code to be mapped";
-  }
+  ASSERT_NE(mapped, MAP_FAILED);
   ASSERT_EQ(std::memcmp(mapped, bytes.data(), size), 0);  // every page faulted in
   const long before = residentKiB(mapped);
 
-  const LibraryCode code = LibraryCode::find(file.filename().string());
-  EXPECT_EQ(code.bytes(), size);
-  EXPECT_TRUE(code.release());
+  const LibraryPages pages = LibraryPages::find(file.filename().string());
+  EXPECT_EQ(pages.bytes(), size);
+  EXPECT_TRUE(pages.release());
   const long after = residentKiB(mapped);
   EXPECT_GT(before, 0);
   EXPECT_EQ(after, 0);
