@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <span>
 #include <string>
@@ -184,6 +185,19 @@ std::string meshDefines(int variant) {
   if (variant >= 6) d += "#define LAMPS " + std::to_string(kLampSlots[(variant - 6) / 4]) + "\n";
   if (variant % 2 == 1) d += "#define TEXTURED\n";
   return d;
+}
+
+// What the software rasteriser builds a shader of its own for, of the texture bound: its
+// storage, whether each side is a power of two, whether it has mipmaps. Two textures
+// alike in these share the rasteriser's code for a program.
+std::uint32_t textureShape() {
+  GLint width = 0, height = 0, format = 0, mipWidth = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &mipWidth);
+  const auto pot = [](GLint n) { return n > 0 && std::has_single_bit(static_cast<unsigned>(n)); };
+  return static_cast<std::uint32_t>(format) << 3 | (pot(width) ? 4u : 0u) | (pot(height) ? 2u : 0u) | (mipWidth > 0 ? 1u : 0u);
 }
 
 const Environment& defaultEnvironment() {
@@ -550,7 +564,72 @@ void Renderer::hideUnderOccluder(const Engine& engine, int width, int height) {
   glDisable(GL_SCISSOR_TEST);
 }
 
-void Renderer::beforeSceneChange(Engine&) { sceneLeft_ = true; }
+void Renderer::beforeSceneChange(Engine&) {
+  sceneLeft_ = true;
+  warmed_ = false;
+}
+
+void Renderer::warmUp(const SceneView& view) {
+  // Every variant a mesh of the scene can be drawn with: lit ones with and without the
+  // head light and by every number of lamps the scene has, as the drive brings them near.
+  std::vector<int> variants;
+  const int lampCount = std::min<int>(kMaxPointLights, static_cast<int>(view.points.size()));
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  glActiveTexture(GL_TEXTURE0);
+  glBindSampler(0, repeatSampler_);
+  const glm::mat4 nowhere(0.0f);  // every corner on one point: nothing is filled
+  const auto start = std::chrono::steady_clock::now();
+  const int drawsBefore = warmDraws_;
+  for (const MeshRenderer* mr : view.meshes) {
+    const gl::GpuMesh* gpu = meshes_->get(mr->mesh);
+    if (!gpu || gpu->indexCount < 3) continue;
+    const Material& m = mr->material;
+    const bool blended = m.transparent || m.color.a < 1.0f;
+    std::uint32_t shape = 0;
+    if (m.texture) {
+      glBindTexture(GL_TEXTURE_2D, textures_->get(m.texture));
+      shape = textureShape();
+    }
+    variants.clear();
+    if (m.unlit) {
+      variants.push_back(meshVariant(true, m.texture != nullptr, false, 0));
+    } else {
+      for (int spot = 0; spot <= (view.spot ? 1 : 0); ++spot)
+        for (int lamps : {0, 1, 2, 4})
+          if (lamps <= lampCount) variants.push_back(meshVariant(false, m.texture != nullptr, spot != 0, lamps));
+    }
+    for (int variant : variants) {
+      const WarmKey key{variant, blended, shape};
+      if (std::find(warmedKeys_.begin(), warmedKeys_.end(), key) != warmedKeys_.end()) continue;
+      warmedKeys_.push_back(key);
+      gl::Program* p = meshProgram(variant);
+      if (!p) continue;
+      p->use();
+      glUniformMatrix4fv(p->uniform("uModel"), 1, GL_FALSE, glm::value_ptr(nowhere));
+      if (blended) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+      } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+      }
+      glBindVertexArray(gpu->vao);
+      glDrawElements(GL_TRIANGLES, 3, gpu->indexType, nullptr);
+      ++warmDraws_;
+    }
+  }
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+  if (warmDraws_ > drawsBefore)
+    log::info("render: ", warmDraws_ - drawsBefore, " mesh variants readied in ",
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(), " ms");
+}
 
 void Renderer::gather(const Scene& scene, SceneView& view) {
   for (const Component* c : scene.components()) {
@@ -655,6 +734,11 @@ void Renderer::drawScene(Engine& engine, int width, int height, bool offscreen) 
   gather(engine.scenes().activeScene(), view);
   const Environment& env = view.environment ? *view.environment : defaultEnvironment();
 
+  if (camera && !warmed_) {
+    // Drawn before the clear below, so none of it is ever seen.
+    warmed_ = true;
+    warmUp(view);
+  }
   glDepthMask(GL_TRUE);
   if (!camera) {
     // Menus have no camera: the screen elements go over a plain background.

@@ -57,6 +57,8 @@ class Renderer : public EngineModule {
   bool saveScreenshot(const std::filesystem::path& file, int width, int height) const;
 
   const RenderStats& stats() const { return stats_; }
+  // Draws made so far to have the driver build its code for a mesh variant ahead of use.
+  int warmUpDraws() const { return warmDraws_; }
   // Waits until the GPU has finished the frame (benchmarks time whole frames).
   static void finish();
   // "llvmpipe (LLVM 15.0.6, 256 bits)" and the like.
@@ -142,6 +144,21 @@ class Renderer : public EngineModule {
     int first, count;   // the indices drawn: the near model's, or the far one's
   };
   static void gather(const Scene& scene, SceneView& view);
+  // The software rasteriser builds its code for a program the first time the program is
+  // drawn with a new state (blending, the texture's storage): tens of milliseconds on the
+  // drawing thread. So at the first frame of a scene every mesh variant it can use is
+  // drawn once, with nothing filled, with the states it will be drawn with; the scene's
+  // load then takes that time instead of a frame in the middle of a drive.
+  void warmUp(const SceneView& view);
+  struct WarmKey {
+    int variant;
+    bool blended;
+    std::uint32_t textureShape;
+    bool operator==(const WarmKey&) const = default;
+  };
+  std::vector<WarmKey> warmedKeys_;  // the rasteriser keeps what it built for the context's life
+  bool warmed_ = false;
+  int warmDraws_ = 0;
   SceneView view_;
   std::vector<Queued> opaque_, transparent_;
 
