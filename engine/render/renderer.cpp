@@ -569,18 +569,25 @@ void Renderer::beforeSceneChange(Engine&) {
   warmed_ = false;
 }
 
-void Renderer::warmUp(const SceneView& view) {
-  // Every variant a mesh of the scene can be drawn with: lit ones with and without the
-  // head light and by every number of lamps the scene has, as the drive brings them near.
-  std::vector<int> variants;
-  const int lampCount = std::min<int>(kMaxPointLights, static_cast<int>(view.points.size()));
+void Renderer::beginMeshPass() {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
+  // Builders wind triangles counter-clockwise about their outward normal ((b - a) x (c - a)).
+  // With +x to the right of a camera looking along +z, the view mirrors that winding, so
+  // the faces turned towards us arrive clockwise.
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
   glActiveTexture(GL_TEXTURE0);
   glBindSampler(0, repeatSampler_);
+}
+
+void Renderer::warmUp(const SceneView& view) {
+  // Every variant a mesh of the scene can be drawn with: lit ones with and without the
+  // head light and by every number of lamps the scene has, as the drive brings them near.
+  std::vector<int> variants;
+  const int lampCount = std::min<int>(kMaxPointLights, static_cast<int>(view.points.size()));
+  beginMeshPass();
   const glm::mat4 nowhere(0.0f);  // every corner on one point: nothing is filled
   const auto start = std::chrono::steady_clock::now();
   const int drawsBefore = warmDraws_;
@@ -871,16 +878,7 @@ void Renderer::drawScene(Engine& engine, int width, int height, bool offscreen) 
   });
   std::sort(transparent.begin(), transparent.end(), [](const Queued& a, const Queued& b) { return a.distance > b.distance; });
 
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  // Builders wind triangles counter-clockwise about their outward normal ((b - a) x (c - a)).
-  // With +x to the right of a camera looking along +z, the view mirrors that winding, so
-  // the faces turned towards us arrive clockwise.
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  glFrontFace(GL_CW);
-  glActiveTexture(GL_TEXTURE0);
-  glBindSampler(0, repeatSampler_);
+  beginMeshPass();
   int current = -1;
   auto drawOne = [&](const Queued& q) {
     gl::Program& p = *meshPrograms_[static_cast<std::size_t>(q.variant)];

@@ -150,6 +150,8 @@ class Renderer : public EngineModule {
   // drawn once, with nothing filled, with the states it will be drawn with; the scene's
   // load then takes that time instead of a frame in the middle of a drive.
   void warmUp(const SceneView& view);
+  // The depth, culling and sampler state every mesh is drawn with.
+  void beginMeshPass();
   struct WarmKey {
     int variant;
     bool blended;
@@ -165,8 +167,8 @@ class Renderer : public EngineModule {
   bool gles_;
   bool ok_ = false;
   // Mesh shader variants by what a draw needs (see meshVariant in the source), each built
-  // when first drawn with: a daylight level uses a few of them, and every one built costs
-  // the driver's memory.
+  // when a scene that can use it starts (see warmUp): a daylight level uses a few of them,
+  // and every one built costs the driver's memory.
   static constexpr int kMeshVariants = 18;
   std::array<std::unique_ptr<gl::Program>, kMeshVariants> meshPrograms_;
   // The variant's program, built now if it is not yet; null if it does not build.
