@@ -584,9 +584,10 @@ void Renderer::beginMeshPass() {
 
 void Renderer::warmUp(const SceneView& view) {
   // Every variant a mesh of the scene can be drawn with: lit ones with and without the
-  // head light and by every number of lamps the scene has, as the drive brings them near.
+  // head light, and by every number of lamps up to as many as reach it where it stands
+  // (every one built costs the driver's memory). What moves past lamps (a train) mostly
+  // shares its variants with what stands by them.
   std::vector<int> variants;
-  const int lampCount = std::min<int>(kMaxPointLights, static_cast<int>(view.points.size()));
   beginMeshPass();
   const glm::mat4 nowhere(0.0f);  // every corner on one point: nothing is filled
   const auto start = std::chrono::steady_clock::now();
@@ -605,9 +606,15 @@ void Renderer::warmUp(const SceneView& view) {
     if (m.unlit) {
       variants.push_back(meshVariant(true, m.texture != nullptr, false, 0));
     } else {
+      const WorldBox box = worldBox(mr->transform().localToWorld(), gpu->boundsMin, gpu->boundsMax);
+      const auto reaching = std::count_if(view.points.begin(), view.points.end(), [&box](const Light* l) {
+        return reachesInto(glm::vec4(l->transform().position(), std::max(l->range, 0.01f)), box);
+      });
+      const int lampsMost = std::min<int>(kMaxPointLights, static_cast<int>(reaching));
       for (int spot = 0; spot <= (view.spot ? 1 : 0); ++spot)
         for (int lamps : {0, 1, 2, 4})
-          if (lamps <= lampCount) variants.push_back(meshVariant(false, m.texture != nullptr, spot != 0, lamps));
+          if (lamps == 0 || (lampsMost > 0 && lampClass(lamps) <= lampClass(lampsMost)))
+            variants.push_back(meshVariant(false, m.texture != nullptr, spot != 0, lamps));
     }
     for (int variant : variants) {
       const WarmKey key{variant, blended, shape};

@@ -44,7 +44,7 @@ void addSquare(Scene& scene, float x, const Material& material) {
   mr.material = material;
 }
 
-// A camera, the head light and two lamps; a plain lit square, a lit one with a picture whose
+// A camera, the head light, two lamps by the squares and one far behind; a plain lit square, a lit one with a picture whose
 // sides are powers of two, and a see-through unlit one with a picture whose sides are not.
 void buildLitScene(Scene& scene) {
   scene.createObject("Main Camera").addComponent<Camera>().clearColor = {0, 0, 0, 1};
@@ -59,6 +59,7 @@ void buildLitScene(Scene& scene) {
   light(LightType::Spot, {0, 0, 0});
   light(LightType::Point, {-3, 0, 8});
   light(LightType::Point, {3, 0, 8});
+  light(LightType::Point, {0, 0, -60});  // reaches none of them
   addSquare(scene, -3.0f, Material{});
   Material textured;
   textured.texture = checker(4, 4);
