@@ -1,9 +1,10 @@
 #include "engine/core/library_pages.hpp"
 
+#include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "engine/core/files.hpp"
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -72,16 +73,15 @@ LibraryPages LibraryPages::fromMaps(std::string_view maps, std::string_view file
   return code;
 }
 
-LibraryPages LibraryPages::find(std::string_view fileName) {
+std::string LibraryPages::memoryMap() {
 #if defined(__linux__)
-  std::ifstream in("/proc/self/smaps");
-  const std::string maps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return fromMaps(maps, fileName);
+  return readFile("/proc/self/smaps").value_or(std::string());
 #else
-  (void)fileName;
   return {};
 #endif
 }
+
+LibraryPages LibraryPages::find(std::string_view fileName) { return fromMaps(memoryMap(), fileName); }
 
 std::size_t LibraryPages::bytes() const {
   std::size_t total = 0;

@@ -7,6 +7,7 @@
 // they are used again: they are read-only and come back from the file as they were.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,9 @@ class LibraryPages {
   static LibraryPages find(std::string_view fileName);
   // The same from the text of a memory map, in the layout of /proc/<pid>/maps or smaps.
   static LibraryPages fromMaps(std::string_view maps, std::string_view fileName);
+  // This process's memory map in the smaps layout, which find reads (empty where there is
+  // none): read it once to take the pages of several names from the same map.
+  static std::string memoryMap();
 
   bool empty() const { return ranges_.empty(); }
   // The size of the mappings, resident or not.

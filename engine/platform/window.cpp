@@ -114,8 +114,9 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
   SDL_GL_MakeCurrent(w->window_, w->context_);
   // The libraries are loaded and started, the driver's among them: most of what the loader
   // and their start-up touched will not be used again (LLVM's code alone, 40 MB of it).
-  LibraryPages::find("").release();
-  w->compilerPages_ = LibraryPages::find("libLLVM");
+  const std::string maps = LibraryPages::memoryMap();
+  LibraryPages::fromMaps(maps, "").release();
+  w->compilerPages_ = LibraryPages::fromMaps(maps, "libLLVM");
   const bool wantVsync = options.vsync && !options.offscreen;
   w->vsync_ = wantVsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!wantVsync) SDL_GL_SetSwapInterval(0);
