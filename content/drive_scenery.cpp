@@ -249,7 +249,7 @@ Scenery makeScenery(const DriveSceneryPlan& plan) {
     if (job < tiles.size()) {
       const TileWork& tile = tiles[job];
       s.ground[job] = tile.terrain.build();
-      forests[job] = m::buildForest(tile.trees, kTreeCell, kTreesFarFrom);
+      forests[job] = m::buildForest(tile.trees);
       return;
     }
     const HouseWork& h = houses[job - tiles.size()];

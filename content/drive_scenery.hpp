@@ -58,10 +58,6 @@ class SceneryRandom {
  private:
   std::uint32_t m_seed;
 };
-// Trees are merged by squares of this size, and drawn simpler where a square lies wholly
-// this far from the camera, in the thick of the haze (see models::buildForest).
-inline constexpr float kTreeCell = 100.0f;
-inline constexpr float kTreesFarFrom = 200.0f;
 // The runs of a track line inside the box a..b (x, z), each with the point that leaves it.
 void appendRunsInBox(const std::vector<glm::vec3>& line, glm::vec2 a, glm::vec2 b,
                      std::vector<std::vector<glm::vec3>>& out);

@@ -382,7 +382,7 @@ std::shared_ptr<LevelLook> makeLook(const LevelFile& level) {
                                                                 : m::TreeKind::Poplar;
         trees.push_back({kind, {{x, terrain.heightAt(x, z), z}, yaw, scale}});
       }
-      for (m::ModelPart& part : m::buildForest(trees, kTreeCell, kTreesFarFrom)) look->trees.push_back(std::move(part));
+      for (m::ModelPart& part : m::buildForest(trees)) look->trees.push_back(std::move(part));
     }
   }
   return look;

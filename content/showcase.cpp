@@ -7,7 +7,6 @@
 #define GLM_FORCE_SILENT_WARNINGS
 #include <glm/gtc/quaternion.hpp>
 
-#include "content/drive_scenery.hpp"
 #include "content/models/models.hpp"
 #include "engine/render/components.hpp"
 
@@ -262,7 +261,7 @@ void buildStationYard(engine::Scene& scene) {
     const int kind = x < -60.0f ? (next() < 0.75f ? 0 : 1) : (next() < 0.5f ? 1 : (next() < 0.5f ? 0 : 2));
     trees.push_back({static_cast<m::TreeKind>(kind), {{x, terrain.heightAt(x, z), z}, 360.0f * next(), 0.75f + 0.6f * next()}});
   }
-  m::addParts(scene, m::buildForest(trees, kTreeCell, kTreesFarFrom), "Trees");
+  m::addParts(scene, m::buildForest(trees), "Trees");
   const struct {
     glm::vec2 at;
     float yaw;

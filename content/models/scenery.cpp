@@ -345,12 +345,19 @@ engine::Mesh buildTree(TreeKind kind, bool far) {
   return b.take();
 }
 
+namespace {
+
+glm::mat4 placing(const Placement& p) {
+  return translation(p.position) * rotationY(p.yawDegrees) * glm::scale(glm::mat4(1.0f), vec3(p.scale));
+}
+
+}  // namespace
+
 engine::Mesh mergeCopies(const engine::Mesh& mesh, std::span<const Placement> placements) {
   MeshBuilder b(mesh.name);
   // A forest is most of the scenery's vertices: room for every copy at once.
   b.reserve(mesh.positions.size() * placements.size(), mesh.indices.size() * placements.size());
-  for (const Placement& p : placements)
-    b.append(mesh, translation(p.position) * rotationY(p.yawDegrees) * glm::scale(glm::mat4(1.0f), vec3(p.scale)));
+  for (const Placement& p : placements) b.append(mesh, placing(p));
   return b.take();
 }
 
@@ -384,7 +391,7 @@ std::vector<ModelPart> buildForest(std::span<const TreeSpot> trees, float cell, 
     far.reserve(vertices[1], indices[1]);
     for (std::size_t k = first; k < last; ++k) {
       const TreeSpot& t = trees[order[k].second];
-      const glm::mat4 m = translation(t.at.position) * rotationY(t.at.yawDegrees) * glm::scale(glm::mat4(1.0f), vec3(t.at.scale));
+      const glm::mat4 m = placing(t.at);
       near.append(models[0][static_cast<int>(t.kind)], m);
       far.append(models[1][static_cast<int>(t.kind)], m);
     }

@@ -90,12 +90,15 @@ engine::Mesh mergeCopies(const engine::Mesh& mesh, std::span<const Placement> pl
 
 // Trees merged by the square of `cell` metres (in x and z) they stand in: a part per
 // square, all kinds in one mesh, drawn with the far trees where the whole square is
-// farther than `farFrom` from the camera.
+// farther than `farFrom` from the camera (by default in the thick of the haze).
 struct TreeSpot {
   TreeKind kind = TreeKind::Conifer;
   Placement at;
 };
-std::vector<ModelPart> buildForest(std::span<const TreeSpot> trees, float cell, float farFrom);
+inline constexpr float kTreeCell = 100.0f;
+inline constexpr float kTreesFarFrom = 200.0f;
+std::vector<ModelPart> buildForest(std::span<const TreeSpot> trees, float cell = kTreeCell,
+                                   float farFrom = kTreesFarFrom);
 
 // A house with a pitched roof; the door faces +z. `seed` varies the details.
 engine::Mesh buildHouse(float width, float depth, int storeys, glm::vec4 wall, glm::vec4 roof, std::uint32_t seed);
