@@ -212,6 +212,16 @@ void MeshCache::upload(const Mesh& m, Entry& entry) {
   glBindVertexArray(0);
 }
 
+void makeFloatArray(unsigned& vao, unsigned& vbo, const void* data, std::size_t bytes, int components, unsigned usage) {
+  glGenVertexArrays(1, &vao);
+  glGenBuffers(1, &vbo);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, usage);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, components, GL_FLOAT, GL_FALSE, 0, nullptr);
+}
+
 const GpuMesh* MeshCache::get(const MeshRef& mesh) {
   if (!mesh) return nullptr;
   auto [it, fresh] = entries_.try_emplace(mesh.get());

@@ -2,6 +2,7 @@
 // GPU copies of meshes and textures, made on first use and refreshed when the source's
 // revision changes. Entries whose source has gone are freed by sweep(); a new object
 // that happens to reuse a freed address is told apart by the weak pointer.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +17,11 @@
 #include "engine/core/texture.hpp"
 
 namespace engine::gl {
+
+// Makes a vertex array whose only attribute (location 0) is `components` floats a vertex,
+// from a buffer of its own holding `bytes` of `data` (null: filled later). The array is
+// left bound, so that an index buffer bound next becomes part of it.
+void makeFloatArray(unsigned& vao, unsigned& vbo, const void* data, std::size_t bytes, int components, unsigned usage);
 
 struct GpuMesh {
   unsigned vao = 0, vbo = 0, ibo = 0;

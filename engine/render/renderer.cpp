@@ -250,13 +250,7 @@ Renderer::Renderer(bool gles, const gl::ScratchContext& scratch) : gles_(gles) {
   // recognises such a fan (not a strip) as a rectangle and fills it through its cheap
   // path for plain textured rectangles, when the state allows.
   const float corners[] = {0, 0, 1, 0, 1, 1, 0, 1};
-  glGenVertexArrays(1, &quadVao_);
-  glGenBuffers(1, &quadVbo_);
-  glBindVertexArray(quadVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  gl::makeFloatArray(quadVao_, quadVbo_, corners, sizeof corners, 2, GL_STATIC_DRAW);
   buildSky();
   glBindVertexArray(0);
 
@@ -681,25 +675,13 @@ void Renderer::buildSky() {
     }
   }
   skyIndexCount_ = static_cast<int>(indices.size());
-  glGenVertexArrays(1, &skyVao_);
-  glGenBuffers(1, &skyVbo_);
+  gl::makeFloatArray(skyVao_, skyVbo_, dirs.data(), dirs.size() * sizeof(glm::vec4), 4, GL_STATIC_DRAW);
   glGenBuffers(1, &skyIbo_);
-  glBindVertexArray(skyVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dirs.size() * sizeof(glm::vec4)), dirs.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo_);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
                GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
   // The sun's disc: a fan, rewritten when the sun moves.
-  glGenVertexArrays(1, &sunVao_);
-  glGenBuffers(1, &sunVbo_);
-  glBindVertexArray(sunVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, sunVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kSunFan * sizeof(glm::vec4)), nullptr, GL_DYNAMIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+  gl::makeFloatArray(sunVao_, sunVbo_, nullptr, kSunFan * sizeof(glm::vec4), 4, GL_DYNAMIC_DRAW);
 }
 
 void Renderer::drawSky(const glm::mat4& rotationOnly, const Environment& env, glm::vec3 sunDir, glm::vec3 sunColor) {

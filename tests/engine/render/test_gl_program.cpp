@@ -10,6 +10,7 @@
 
 #include "engine/platform/platform.hpp"
 #include "engine/render/gl_program.hpp"
+#include "engine/render/gpu_cache.hpp"
 #include "engine/render/render.hpp"
 #include "offscreen_window.hpp"
 
@@ -44,13 +45,7 @@ void main() { fragColor = undeclared; }
 std::array<int, 3> fill(gl::Program& program) {
   const float corners[] = {0, 0, 1, 0, 0, 1, 1, 1};
   unsigned vao = 0, vbo = 0;
-  glGenVertexArrays(1, &vao);
-  glGenBuffers(1, &vbo);
-  glBindVertexArray(vao);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo);
-  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  gl::makeFloatArray(vao, vbo, corners, sizeof corners, 2, GL_STATIC_DRAW);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, kSize, kSize);
   glDisable(GL_BLEND);
